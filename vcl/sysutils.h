@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <string>
+
+// Run-time routines the window relies on: text to integer and back, the clock and the split
+// of a time span, and the text rules of the error box. Standard C++ only.
+namespace vcl {
+
+/// Raised by StrToInt for a text that is not an integer; what() is the message.
+class EConvertError : public std::exception {
+public:
+    explicit EConvertError(std::string message);
+    const char* what() const noexcept override;
+
+private:
+    std::string m_message;
+};
+
+/// Converts an amount text to a signed 32-bit integer: leading spaces (code 32 only), then an
+/// optional sign and decimal digits, or with no sign one of the prefixes "$", "x", "X", "0x",
+/// "0X" and at most eight significant hexadecimal digits read as a signed 32-bit pattern.
+/// Nothing may follow the last digit. Any other text throws EConvertError with the message
+/// "'<text>' is not a valid integer value", the text byte for byte as given.
+std::int32_t StrToInt(const std::string& text);
+
+/// A signed 128-bit integer, wide enough for any count of combinations.
+__extension__ typedef __int128 TInt128;
+
+/// Decimal text: digits without leading zeros, a leading "-" when negative, no separators.
+std::string IntToStr(std::int32_t value);
+std::string IntToStr(std::int64_t value);
+std::string IntToStr(TInt128 value);
+
+/// A reading of a monotonic clock in whole milliseconds. Only the difference of two readings
+/// means anything: it is the true span, unaffected by midnight or changes of the wall clock.
+std::int64_t Time();
+
+/// A span of time split into its parts; hours are not wrapped at 24.
+struct TTimeParts {
+    std::int64_t Hour;
+    std::uint16_t Min;
+    std::uint16_t Sec;
+    std::uint16_t MSec;
+};
+
+/// Splits a span of milliseconds (a negative span counts as 0).
+TTimeParts DecodeTime(std::int64_t milliseconds);
+
+/// hours:minutes:seconds:milliseconds without leading zeros: 1005 ms gives "0:0:1:5".
+std::string ElapsedTimeText(std::int64_t milliseconds);
+
+/// The text an error box shows for a message: a full stop is appended when the message's
+/// last character sorts after ".".
+std::string ErrorBoxText(const std::string& message);
+
+} // namespace vcl
