@@ -7,16 +7,25 @@
 
 namespace vcl {
 
-EConvertError::EConvertError(std::string message) : m_message(std::move(message)) {}
+EConvertError::EConvertError(std::string message)
+    : m_message(std::move(message)) {}
 
-const char* EConvertError::what() const noexcept { return m_message.c_str(); }
+const char* EConvertError::what() const noexcept {
+    return m_message.c_str();
+}
+
+const std::string& EConvertError::Message() const noexcept {
+    return m_message;
+}
 
 namespace {
 
 constexpr std::int64_t kMinInt32 = -2147483648LL;
 constexpr std::int64_t kMaxInt32 = 2147483647LL;
 
-bool isDecimalDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDecimalDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 int hexDigitValue(char c) {
     if (isDecimalDigit(c))
@@ -110,9 +119,15 @@ std::int32_t StrToInt(const std::string& text) {
     throw EConvertError("'" + text + "' is not a valid integer value");
 }
 
-std::string IntToStr(std::int32_t value) { return decimalText(value); }
-std::string IntToStr(std::int64_t value) { return decimalText(value); }
-std::string IntToStr(TInt128 value) { return decimalText(value); }
+std::string IntToStr(std::int32_t value) {
+    return decimalText(value);
+}
+std::string IntToStr(std::int64_t value) {
+    return decimalText(value);
+}
+std::string IntToStr(TInt128 value) {
+    return decimalText(value);
+}
 
 std::int64_t Time() {
     using namespace std::chrono;

@@ -13,6 +13,8 @@ class EConvertError : public std::exception {
 public:
     explicit EConvertError(std::string message);
     const char* what() const noexcept override;
+    /// The whole message, byte for byte, even where the text it quotes holds a NUL byte.
+    const std::string& Message() const noexcept;
 
 private:
     std::string m_message;

@@ -1,0 +1,237 @@
+#include "sysutils.h"
+
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <limits>
+#include <string>
+#include <vector>
+
+using namespace std::string_literals;
+
+namespace {
+
+// A row of a table: the test's name (letters, digits and underscores only) and its input.
+template <typename Input, typename Expected> struct Row {
+    std::string name;
+    Input input;
+    Expected expected;
+};
+
+template <typename Table> std::string rowName(const testing::TestParamInfo<Table>& info) {
+    return info.param.name;
+}
+
+std::string repeated(char c, std::size_t count) {
+    return std::string(count, c);
+}
+
+constexpr std::size_t kMillion = 1'000'000;
+
+// --- StrToInt: texts it converts, with the value each gives -------------------------------
+
+using AcceptedRow = Row<std::string, std::int32_t>;
+
+class StrToIntAccepts : public testing::TestWithParam<AcceptedRow> {};
+
+TEST_P(StrToIntAccepts, givesTheValue) {
+    EXPECT_EQ(vcl::StrToInt(GetParam().input), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Syntax, StrToIntAccepts,
+    testing::Values(
+        AcceptedRow{"Decimal_100", "100", 100}, AcceptedRow{"Plus_100", "+100", 100},
+        AcceptedRow{"LeadingZeroIsNotOctal_0100", "0100", 100},
+        AcceptedRow{"PrefixLowerX_x64", "x64", 100}, AcceptedRow{"PrefixUpperX_X64", "X64", 100},
+        AcceptedRow{"Prefix0x_0x64", "0x64", 100}, AcceptedRow{"Prefix0X_0X64", "0X64", 100},
+        AcceptedRow{"PrefixDollar_64", "$64", 100}, AcceptedRow{"Spaces_100", "   100", 100},
+        AcceptedRow{"Spaces_Plus_100", "  +100", 100}, AcceptedRow{"Spaces_0100", " 0100", 100},
+        AcceptedRow{"Spaces_x64", "  x64", 100}, AcceptedRow{"Spaces_X64", " X64", 100},
+        AcceptedRow{"Spaces_0x64", "  0x64", 100}, AcceptedRow{"Spaces_0X64", " 0X64", 100},
+        AcceptedRow{"Spaces_Dollar64", "  $64", 100},
+        AcceptedRow{"ThousandSpaces_7", repeated(' ', 1000) + "7", 7},
+        AcceptedRow{"Zero_0", "0", 0}, AcceptedRow{"MinusZero", "-0", 0},
+        AcceptedRow{"PlusZero", "+0", 0}, AcceptedRow{"Minus_5", "-5", -5},
+        AcceptedRow{"Max_2147483647", "2147483647", std::numeric_limits<std::int32_t>::max()},
+        AcceptedRow{"Plus_Max", "+2147483647", std::numeric_limits<std::int32_t>::max()},
+        AcceptedRow{"Min_Minus2147483648", "-2147483648", std::numeric_limits<std::int32_t>::min()},
+        AcceptedRow{"ZerosBeforeMax", "0002147483647", std::numeric_limits<std::int32_t>::max()},
+        AcceptedRow{"ZerosBeforeMin", "-0002147483648", std::numeric_limits<std::int32_t>::min()},
+        AcceptedRow{"MillionZeros_Then1", repeated('0', kMillion) + "1", 1},
+        AcceptedRow{"HexAllF_IsMinus1", "$FFFFFFFF", -1},
+        AcceptedRow{"Hex80000000_IsMin", "$80000000", std::numeric_limits<std::int32_t>::min()},
+        AcceptedRow{"Hex7fffffff_IsMax", "0x7fffffff", std::numeric_limits<std::int32_t>::max()},
+        AcceptedRow{"HexMixedCase_aBcD", "$aBcD", 0xABCD},
+        AcceptedRow{"HexLeadingZeros_000000010", "$000000010", 16},
+        AcceptedRow{"HexZerosBeforeEightF", "0x00000000FFFFFFFF", -1},
+        AcceptedRow{"HexZero", "$0", 0}, AcceptedRow{"HexManyZeros", "X00000000000", 0},
+        AcceptedRow{"HexMillionZeros_Then1", "$" + repeated('0', kMillion) + "1", 1}),
+    rowName<AcceptedRow>);
+
+// --- StrToInt: texts it rejects, each with the error message quoting it -------------------
+
+struct RejectedRow {
+    std::string name;
+    std::string input;
+};
+
+class StrToIntRejects : public testing::TestWithParam<RejectedRow> {};
+
+TEST_P(StrToIntRejects, throwsEConvertErrorQuotingTheText) {
+    const std::string& text = GetParam().input;
+    try {
+        const std::int32_t value = vcl::StrToInt(text);
+        ADD_FAILURE() << "accepted, giving " << value;
+    } catch (const vcl::EConvertError& error) {
+        EXPECT_EQ(error.Message(), "'" + text + "' is not a valid integer value");
+        const std::string& message = error.Message();
+        EXPECT_EQ(error.what(), message.substr(0, message.find('\0')));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Syntax, StrToIntRejects,
+    testing::Values(RejectedRow{"Empty", ""}, RejectedRow{"OneSpace", " "},
+                    RejectedRow{"SpacesOnly", "    "}, RejectedRow{"PlusAlone", "+"},
+                    RejectedRow{"MinusAlone", "-"}, RejectedRow{"SpacesThenMinus", "  -"},
+                    RejectedRow{"DollarAlone", "$"}, RejectedRow{"LowerXAlone", "x"},
+                    RejectedRow{"UpperXAlone", "X"}, RejectedRow{"Prefix0xAlone", "0x"},
+                    RejectedRow{"Prefix0XAlone", "0X"}, RejectedRow{"SpacesThen0x", "  0x"},
+                    RejectedRow{"MinusDollar_10", "-$10"}, RejectedRow{"Minus0x10", "-0x10"},
+                    RejectedRow{"PlusX10", "+x10"}, RejectedRow{"PlusDollar_10", "+$10"},
+                    RejectedRow{"MinusSpace5", "- 5"}, RejectedRow{"PlusSpace5", "+ 5"},
+                    RejectedRow{"DoubleSign", "--5"}, RejectedRow{"PlusMinus", "+-5"},
+                    RejectedRow{"SignAfterDigits", "5-"}, RejectedRow{"TrailingSpace", "100 "},
+                    RejectedRow{"TabBefore", "\t100"}, RejectedRow{"NewlineBefore", "\n100"},
+                    RejectedRow{"NewlineAfter", "100\n"},
+                    RejectedRow{"NoBreakSpaceBefore", "\xC2\xA0"
+                                                      "100"},
+                    RejectedRow{"FullwidthDigits", "\xEF\xBC\x91\xEF\xBC\x90\xEF\xBC\x90"},
+                    RejectedRow{"DecimalPoint_1_0", "1.0"},
+                    RejectedRow{"GroupSeparator_1_000", "1,000"},
+                    RejectedRow{"Exponent_1e3", "1e3"}, RejectedRow{"DigitsThenLetters", "12abc"},
+                    RejectedRow{"ZeroBefore0x", "00x10"}, RejectedRow{"SpaceAfterPrefix", "$ 10"},
+                    RejectedRow{"HexDigitG", "$G"}, RejectedRow{"HexDigitAfterF", "0x1g"},
+                    RejectedRow{"HexTrailingSpace", "x12 "}, RejectedRow{"HexWithoutPrefix", "FF"},
+                    RejectedRow{"MaxPlus1_2147483648", "2147483648"},
+                    RejectedRow{"PlusMaxPlus1", "+2147483648"},
+                    RejectedRow{"MinMinus1_Minus2147483649", "-2147483649"},
+                    RejectedRow{"WrapsTo100In32Bits_4294967396", "4294967396"},
+                    RejectedRow{"WrapsTo100In64Bits", "18446744073709551716"},
+                    RejectedRow{"MillionDigits", "1" + repeated('0', kMillion)},
+                    RejectedRow{"NineHexDigits_1FFFFFFFF", "$1FFFFFFFF"},
+                    RejectedRow{"NineHexDigitsWrapTo100", "0x100000064"},
+                    RejectedRow{"MillionHexDigits", "$1" + repeated('0', kMillion)},
+                    RejectedRow{"MillionLetters", repeated('a', kMillion)},
+                    RejectedRow{"NulAfterDigit", "1\0"s},
+                    RejectedRow{"NulBetweenDigits", "1\0002"s}, RejectedRow{"NulAlone", "\0"s}),
+    rowName<RejectedRow>);
+
+// --- IntToStr: every overload wide enough for the value -----------------------------------
+
+using TInt128 = vcl::TInt128;
+using DecimalRow = Row<TInt128, std::string>;
+
+// Built by hand: in strict ISO mode std::numeric_limits knows nothing of 128-bit integers.
+constexpr TInt128 kInt128Max = (TInt128{1} << 126) - 1 + (TInt128{1} << 126);
+constexpr TInt128 kInt128Min = -kInt128Max - 1;
+
+template <typename Narrow> bool fits(TInt128 value) {
+    return value >= std::numeric_limits<Narrow>::min() &&
+           value <= std::numeric_limits<Narrow>::max();
+}
+
+class IntToStrWrites : public testing::TestWithParam<DecimalRow> {};
+
+TEST_P(IntToStrWrites, theDecimalDigits) {
+    const TInt128 value = GetParam().input;
+    const std::string& text = GetParam().expected;
+    EXPECT_EQ(vcl::IntToStr(value), text);
+    if (fits<std::int64_t>(value)) {
+        EXPECT_EQ(vcl::IntToStr(static_cast<std::int64_t>(value)), text);
+    }
+    if (fits<std::int32_t>(value)) {
+        EXPECT_EQ(vcl::IntToStr(static_cast<std::int32_t>(value)), text);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, IntToStrWrites,
+    testing::Values(
+        DecimalRow{"Zero", 0, "0"}, DecimalRow{"One", 1, "1"}, DecimalRow{"MinusOne", -1, "-1"},
+        DecimalRow{"ZerosInside_1000000", 1'000'000, "1000000"}, DecimalRow{"MinusTen", -10, "-10"},
+        DecimalRow{"Int32Max", std::numeric_limits<std::int32_t>::max(), "2147483647"},
+        DecimalRow{"Int32Min", std::numeric_limits<std::int32_t>::min(), "-2147483648"},
+        DecimalRow{"Int64Max", std::numeric_limits<std::int64_t>::max(), "9223372036854775807"},
+        DecimalRow{"Int64Min", std::numeric_limits<std::int64_t>::min(), "-9223372036854775808"},
+        DecimalRow{"Int128Max", kInt128Max, "170141183460469231731687303715884105727"},
+        DecimalRow{"Int128Min", kInt128Min, "-170141183460469231731687303715884105728"}),
+    rowName<DecimalRow>);
+
+// --- DecodeTime and ElapsedTimeText -------------------------------------------------------
+
+struct SpanRow {
+    std::string name;
+    std::int64_t milliseconds;
+    vcl::TTimeParts parts;
+    std::string text;
+};
+
+class ElapsedTime : public testing::TestWithParam<SpanRow> {};
+
+TEST_P(ElapsedTime, splitsAndWritesTheSpan) {
+    const SpanRow& row = GetParam();
+    const vcl::TTimeParts parts = vcl::DecodeTime(row.milliseconds);
+    EXPECT_EQ(parts.Hour, row.parts.Hour);
+    EXPECT_EQ(parts.Min, row.parts.Min);
+    EXPECT_EQ(parts.Sec, row.parts.Sec);
+    EXPECT_EQ(parts.MSec, row.parts.MSec);
+    EXPECT_EQ(vcl::ElapsedTimeText(row.milliseconds), row.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spans, ElapsedTime,
+    testing::Values(SpanRow{"Nothing_0", 0, {0, 0, 0, 0}, "0:0:0:0"},
+                    SpanRow{"Ms_999", 999, {0, 0, 0, 999}, "0:0:0:999"},
+                    SpanRow{"Ms_1005", 1005, {0, 0, 1, 5}, "0:0:1:5"},
+                    SpanRow{"Ms_60000", 60'000, {0, 1, 0, 0}, "0:1:0:0"},
+                    SpanRow{"Ms_62034", 62'034, {0, 1, 2, 34}, "0:1:2:34"},
+                    SpanRow{"DayLess1Ms", 86'399'999, {23, 59, 59, 999}, "23:59:59:999"},
+                    SpanRow{"OneDay", 86'400'000, {24, 0, 0, 0}, "24:0:0:0"},
+                    SpanRow{"Hours_25_1_1_1", 90'061'001, {25, 1, 1, 1}, "25:1:1:1"},
+                    SpanRow{
+                        "HoursPast16Bits", 70'000LL * 3'600'000, {70'000, 0, 0, 0}, "70000:0:0:0"},
+                    SpanRow{"Negative", -5, {0, 0, 0, 0}, "0:0:0:0"}),
+    rowName<SpanRow>);
+
+TEST(Time, neverGoesBackwards) {
+    std::int64_t previous = vcl::Time();
+    for (int reading = 0; reading < 1000; ++reading) {
+        const std::int64_t now = vcl::Time();
+        ASSERT_GE(now, previous);
+        previous = now;
+    }
+}
+
+// --- ErrorBoxText: the full stop --------------------------------------------------------
+
+using BoxRow = Row<std::string, std::string>;
+
+class ErrorBoxText : public testing::TestWithParam<BoxRow> {};
+
+TEST_P(ErrorBoxText, endsWithAFullStopWhenTheLastCharacterSortsAfterIt) {
+    EXPECT_EQ(vcl::ErrorBoxText(GetParam().input), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FullStop, ErrorBoxText,
+    testing::Values(BoxRow{"ConversionError", "'' is not a valid integer value",
+                           "'' is not a valid integer value."},
+                    BoxRow{"EndsInSlash", "a/", "a/."}, BoxRow{"EndsInDigit", "a0", "a0."},
+                    BoxRow{"EndsInUtf8Letter", "\xC4\x8D", "\xC4\x8D."},
+                    BoxRow{"EndsInFullStop", "done.", "done."}, BoxRow{"EndsInHyphen", "a-", "a-"},
+                    BoxRow{"EndsInSpace", "a ", "a "}, BoxRow{"EndsInExclamation", "a!", "a!"},
+                    BoxRow{"Empty", "", ""}),
+    rowName<BoxRow>);
+
+} // namespace
