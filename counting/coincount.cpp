@@ -1,6 +1,83 @@
 #include "coincount.h"
 
+#include <algorithm>
+
 namespace coincount {
+
+namespace {
+
+// Every partial amount is at most 2^31 - 1, so G = F div 10 is at most 214748364 and one
+// product (G + 1)·(G + S + 1) is below 214748366^2 < 4.62e16 < 2^56. A 64-bit subtotal of
+// 128 such products stays below 5.91e18 < 2^63 - 1, so it is flushed into the 128-bit Count
+// at least every 128 pairs of k and m. In the enumeration one pair adds exactly that product
+// in ones, so one 64-bit subtotal per pair is always safe.
+constexpr std::int32_t kPairsPerSubtotal = 128;
+
+// The combinations of 10-, 5- and 1-coins that pay F, counted one at a time. The subtotal
+// sits in a register and the empty asm makes every addition of 1 an observable step, so the
+// compiler can neither fold the innermost loop into adding Q + 1 nor split it over several
+// accumulators: the time spent is the time of the whole enumeration.
+std::int64_t EnumerateTensFivesOnes(std::int32_t f) {
+    std::int64_t subtotal = 0;
+    const std::int32_t dimes = f / 10;
+    for (std::int32_t p = 0; p <= dimes; ++p) {
+        const std::int32_t h = f % 10 + 10 * p;
+        const std::int32_t nickels = h / 5;
+#pragma GCC unroll 8
+        for (std::int32_t n = 0; n <= nickels; ++n) {
+            subtotal += 1;
+            asm volatile("" : "+r"(subtotal));
+        }
+    }
+    return subtotal;
+}
+
+// The closed form of the two innermost loops: (G + 1)·(G + S + 1) combinations of 10-, 5- and
+// 1-coins pay an amount F with G = F div 10 and S = (F mod 10) div 5.
+std::int64_t TensFivesOnesFormula(std::int32_t g, std::int32_t s) {
+    return (std::int64_t{g} + 1) * (std::int64_t{g} + s + 1);
+}
+
+// One of the two arithmetic streams of F = (D mod 25) + 25·m over the m of one parity. Two
+// steps of m add 50 to F, so G grows by 5 while F mod 10, and with it S, stays fixed: the
+// quotients come from one division at the start instead of two divisions per pair.
+struct QuarterStream {
+    explicit QuarterStream(std::int32_t f)
+        : m_g(f / 10)
+        , m_s(f % 10 / 5) {}
+
+    std::int64_t Formula() const { return TensFivesOnesFormula(m_g, m_s); }
+    void Advance() { m_g += 5; }
+
+    std::int32_t m_g;
+    std::int32_t m_s;
+};
+
+// The formula summed over m from 0 to E for one D, the even and the odd m side by side, in
+// 64-bit subtotals of at most kPairsPerSubtotal pairs each.
+Count SumFormulaOverQuarters(std::int32_t d) {
+    const std::int32_t quarters = d / 25;
+    QuarterStream even(d % 25);
+    QuarterStream odd(d % 25 + 25);
+    Count count = 0;
+    for (std::int32_t steps = (quarters + 1) / 2; steps > 0;) {
+        const std::int32_t block = std::min(steps, kPairsPerSubtotal / 2);
+        std::int64_t subtotal = 0;
+        for (std::int32_t i = 0; i < block; ++i) {
+            subtotal += even.Formula();
+            subtotal += odd.Formula();
+            even.Advance();
+            odd.Advance();
+        }
+        count += subtotal;
+        steps -= block;
+    }
+    if (quarters % 2 == 0)
+        count += even.Formula();
+    return count;
+}
+
+} // namespace
 
 Count CountBruteForce(std::int64_t amount) {
     if (amount < 0)
@@ -11,18 +88,8 @@ Count CountBruteForce(std::int64_t amount) {
     for (std::int32_t k = 0; k <= fifties; ++k) {
         const std::int32_t d = rest + 50 * k;
         const std::int32_t quarters = d / 25;
-        for (std::int32_t m = 0; m <= quarters; ++m) {
-            const std::int32_t f = d % 25 + 25 * m;
-            const std::int32_t dimes = f / 10;
-            for (std::int32_t p = 0; p <= dimes; ++p) {
-                const std::int32_t h = f % 10 + 10 * p;
-                const std::int32_t nickels = h / 5;
-                for (std::int32_t n = 0; n <= nickels; ++n) {
-                    count += 1;
-                    asm volatile("" : "+r"(count));
-                }
-            }
-        }
+        for (std::int32_t m = 0; m <= quarters; ++m)
+            count += EnumerateTensFivesOnes(d % 25 + 25 * m);
     }
     return count;
 }
@@ -33,16 +100,8 @@ Count CountOptimized(std::int64_t amount) {
     Count count = 0;
     const auto fifties = static_cast<std::int32_t>(amount / 50);
     const auto rest = static_cast<std::int32_t>(amount % 50);
-    for (std::int32_t k = 0; k <= fifties; ++k) {
-        const std::int32_t d = rest + 50 * k;
-        const std::int32_t quarters = d / 25;
-        for (std::int32_t m = 0; m <= quarters; ++m) {
-            const std::int32_t f = d % 25 + 25 * m;
-            const std::int64_t g = f / 10;
-            const std::int64_t s = f % 10 / 5;
-            count += (g + 1) * (g + s + 1);
-        }
-    }
+    for (std::int32_t k = 0; k <= fifties; ++k)
+        count += SumFormulaOverQuarters(rest + 50 * k);
     return count;
 }
 

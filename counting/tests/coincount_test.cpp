@@ -1,0 +1,130 @@
+#include "coincount.h"
+
+#include <array>
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+using coincount::Count;
+using coincount::CountBruteForce;
+using coincount::CountOptimized;
+
+// Decimal text of a Count, so that failures print the numbers past 2^64 readably.
+std::string Decimal(Count value) {
+    if (value == 0)
+        return "0";
+    const bool negative = value < 0;
+    std::string digits;
+    for (; value != 0; value /= 10) {
+        const auto digit = static_cast<int>(value % 10);
+        digits.insert(digits.begin(), static_cast<char>('0' + (negative ? -digit : digit)));
+    }
+    return negative ? "-" + digits : digits;
+}
+
+// The number of ways to pay every amount from 0 to `largest`, found the textbook way: for
+// each coin in turn, an amount can be paid as before or with one more of that coin.
+std::vector<Count> WaysUpTo(std::int64_t largest) {
+    std::vector<Count> ways(static_cast<std::size_t>(largest) + 1, 0);
+    ways[0] = 1;
+    for (const std::size_t coin : std::array<std::size_t, 5>{1, 5, 10, 25, 50})
+        for (std::size_t amount = coin; amount < ways.size(); ++amount)
+            ways[amount] += ways[amount - coin];
+    return ways;
+}
+
+// The oracle's table, built once for all tests; no amount can be paid in a negative sum.
+class Oracle {
+public:
+    static constexpr std::int64_t kLargest = 3000000;
+
+    static Count Ways(std::int64_t amount) {
+        static const std::vector<Count> ways = WaysUpTo(kLargest);
+        return amount < 0 ? 0 : ways.at(static_cast<std::size_t>(amount));
+    }
+};
+
+struct KnownCount {
+    std::int64_t amount;
+    Count count;
+};
+
+std::int64_t AmountOf(const KnownCount& row) {
+    return row.amount;
+}
+std::int64_t AmountOf(std::int64_t amount) {
+    return amount;
+}
+
+// Names a table row by its amount: Amount1000, AmountMinus20.
+template <class Row> std::string NameByAmount(const testing::TestParamInfo<Row>& row) {
+    const std::int64_t amount = AmountOf(row.param);
+    return "Amount" + (amount < 0 ? "Minus" + std::to_string(-amount) : std::to_string(amount));
+}
+
+// The counts both counters must give. 7490 is the first amount whose count passes 2^31 - 1.
+class KnownCounts : public testing::TestWithParam<KnownCount> {};
+
+TEST_P(KnownCounts, BruteForceFindsThem) {
+    EXPECT_EQ(Decimal(CountBruteForce(GetParam().amount)), Decimal(GetParam().count));
+}
+
+TEST_P(KnownCounts, OptimizedFindsThem) {
+    EXPECT_EQ(Decimal(CountOptimized(GetParam().amount)), Decimal(GetParam().count));
+}
+
+INSTANTIATE_TEST_SUITE_P(Amounts, KnownCounts,
+                         testing::Values(KnownCount{-1, 0}, KnownCount{-20, 0}, KnownCount{0, 1},
+                                         KnownCount{1, 1}, KnownCount{4, 1}, KnownCount{5, 2},
+                                         KnownCount{10, 4}, KnownCount{25, 13}, KnownCount{50, 50},
+                                         KnownCount{100, 292}, KnownCount{1000, 801451},
+                                         KnownCount{2000, 11712101}, KnownCount{7490, 2151817950}),
+                         NameByAmount<KnownCount>);
+
+// Known counts whose enumeration would take seconds each; 8915 is the first amount whose count
+// passes 2^32 - 1.
+class KnownLargeCounts : public testing::TestWithParam<KnownCount> {};
+
+TEST_P(KnownLargeCounts, OptimizedFindsThem) {
+    EXPECT_EQ(Decimal(CountOptimized(GetParam().amount)), Decimal(GetParam().count));
+}
+
+INSTANTIATE_TEST_SUITE_P(Amounts, KnownLargeCounts,
+                         testing::Values(KnownCount{7489, 2146113925}, KnownCount{8915, 4301466660},
+                                         KnownCount{10000, 6794128501}),
+                         NameByAmount<KnownCount>);
+
+// Both counters against the oracle for every amount of a range; the enumeration's range
+// ends where its work would make the run slow in a debug or sanitizer build.
+TEST(AgainstOracle, BruteForceAgreesFromMinus100To1500) {
+    for (std::int64_t amount = -100; amount <= 1500; ++amount)
+        ASSERT_EQ(Decimal(CountBruteForce(amount)), Decimal(Oracle::Ways(amount)))
+            << "amount " << amount;
+}
+
+TEST(AgainstOracle, OptimizedAgreesFromMinus100To3000) {
+    for (std::int64_t amount = -100; amount <= 3000; ++amount)
+        ASSERT_EQ(Decimal(CountOptimized(amount)), Decimal(Oracle::Ways(amount)))
+            << "amount " << amount;
+}
+
+// Around and past 2^63 - 1, where a 64-bit total would wrap.
+class PastInt64 : public testing::TestWithParam<std::int64_t> {};
+
+TEST_P(PastInt64, OptimizedAgreesWithOracle) {
+    EXPECT_EQ(Decimal(CountOptimized(GetParam())), Decimal(Oracle::Ways(GetParam())));
+}
+
+INSTANTIATE_TEST_SUITE_P(Amounts, PastInt64, testing::Values(1928569, 1928570, 3000000),
+                         NameByAmount<std::int64_t>);
+
+TEST(PastInt64, CountsStraddleTheLimit) {
+    constexpr Count kInt64Max = INT64_MAX;
+    EXPECT_LE(Oracle::Ways(1928569), kInt64Max);
+    EXPECT_GT(Oracle::Ways(1928570), kInt64Max);
+}
+
+} // namespace
