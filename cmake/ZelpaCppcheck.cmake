@@ -1,0 +1,43 @@
+# Runs cppcheck on our own sources with the flags the build gives them (cmake -P).
+#   CPPCHECK          the cppcheck program
+#   COMPILE_COMMANDS  the build's compile_commands.json
+#   SOURCES           a file listing our sources, one absolute path a line
+#   WORK_DIR          where the narrowed compile database goes
+# The build's database also holds uic/moc output; cppcheck 2.10 cannot narrow a project to
+# some of its files, so the database is narrowed here to the files listed in SOURCES.
+cmake_policy(VERSION 3.25)
+
+file(STRINGS "${SOURCES}" own_sources)
+file(READ "${COMPILE_COMMANDS}" database)
+string(JSON count LENGTH "${database}")
+
+set(narrowed "[]")
+set(kept 0)
+math(EXPR last "${count} - 1")
+foreach(index RANGE ${last})
+    string(JSON entry GET "${database}" ${index})
+    string(JSON source GET "${entry}" file)
+    if(source IN_LIST own_sources)
+        string(JSON narrowed SET "${narrowed}" ${kept} "${entry}")
+        math(EXPR kept "${kept} + 1")
+    endif()
+endforeach()
+if(kept EQUAL 0)
+    message(FATAL_ERROR "None of the sources in ${SOURCES} is in ${COMPILE_COMMANDS}")
+endif()
+
+file(WRITE "${WORK_DIR}/compile_commands.json" "${narrowed}")
+
+# unusedStructMember in tests: the rows of a test table are read by GoogleTest's templates
+# (the name generator, GetParam), which cppcheck does not follow into.
+cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)
+execute_process(
+    COMMAND "${CPPCHECK}" "--project=${WORK_DIR}/compile_commands.json" --std=c++20
+            --library=qt --library=googletest --enable=warning,style,performance,portability
+            "--suppress=unusedStructMember:*/tests/*" --inline-suppr --error-exitcode=1 --quiet
+            -j ${cores}
+            "--template={file}:{line}:{column}: {severity}: {message} [{id}]"
+    RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "cppcheck found problems in our sources (listed above)")
+endif()
