@@ -1,0 +1,23 @@
+#pragma once
+
+#include "forms.h"
+#include "ui_zelpa.h"
+
+// The main window: the amount field, the choice of method, the "Pocitej" button and the labels
+// that show the count and the time it took. Built from zelpa.ui; the fields carry the names of
+// its controls.
+class TForm1 : public vcl::TForm, public Ui::TForm1 {
+    Q_OBJECT
+
+public:
+    /// Builds the window from its description.
+    explicit TForm1(QWidget* parent = nullptr);
+
+public slots:
+    /// The calculate command: counts the ways to pay the amount in Edit1 with the method chosen
+    /// in RadioGroup1 and shows the count and the time it took.
+    void Button1Click(vcl::TObject* Sender);
+};
+
+/// The main window, null until start-up creates it.
+extern TForm1* Form1;

@@ -1,0 +1,81 @@
+#include "extctrls.h"
+
+#include <QRadioButton>
+#include <QResizeEvent>
+
+namespace vcl {
+
+int TRadioGroup::ItemIndex() const {
+    for (qsizetype i = 0; i < m_buttons.size(); ++i) {
+        if (m_buttons[i]->isChecked()) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+void TRadioGroup::SetItemIndex(int index) {
+    if (index >= 0 && index < m_buttons.size()) {
+        m_buttons[index]->setChecked(true);
+    }
+}
+
+QStringList TRadioGroup::items() const {
+    QStringList texts;
+    for (const QRadioButton* button : m_buttons) {
+        texts.append(button->text());
+    }
+    return texts;
+}
+
+void TRadioGroup::setItems(const QStringList& items) {
+    qDeleteAll(m_buttons);
+    m_buttons.clear();
+    for (const QString& text : items) {
+        auto* button = new QRadioButton(text, this);
+        connect(button, &QRadioButton::toggled, this, &TRadioGroup::updateTabStops);
+        m_buttons.append(button);
+    }
+    arrangeItems();
+    updateTabStops();
+}
+
+void TRadioGroup::resizeEvent(QResizeEvent* event) {
+    QGroupBox::resizeEvent(event);
+    arrangeItems();
+}
+
+void TRadioGroup::changeEvent(QEvent* event) {
+    QGroupBox::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        arrangeItems();
+    }
+}
+
+// One column below the caption: the items share what is left of the height once the
+// caption's line and a margin of 5 pixels are taken off, the remainder split above and below.
+void TRadioGroup::arrangeItems() {
+    const int count = static_cast<int>(m_buttons.size());
+    if (count == 0) {
+        return;
+    }
+    const int lineHeight = fontMetrics().height();
+    const int inner = height() - lineHeight - 5;
+    const int itemHeight = inner / count;
+    const int top = lineHeight + 1 + (inner % count) / 2;
+    for (int i = 0; i < count; ++i) {
+        m_buttons[i]->setGeometry(8, top + i * itemHeight, width() - 10, itemHeight);
+    }
+}
+
+// Only the selected item, or the first while none is, can be reached with Tab.
+void TRadioGroup::updateTabStops() {
+    const int selected = std::max(0, ItemIndex());
+    for (int i = 0; i < m_buttons.size(); ++i) {
+        const Qt::FocusPolicy policy = m_buttons[i]->focusPolicy();
+        m_buttons[i]->setFocusPolicy(i == selected ? Qt::FocusPolicy(policy | Qt::TabFocus)
+                                                   : Qt::FocusPolicy(policy & ~Qt::TabFocus));
+    }
+}
+
+} // namespace vcl

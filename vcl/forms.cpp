@@ -1,0 +1,337 @@
+#include "forms.h"
+
+#include "sysutils.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QIcon>
+#include <QMessageBox>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QWindow>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace vcl {
+
+TApplication* Application = nullptr;
+
+namespace {
+
+// The face that stands in for the window's font where it is missing: a sans-serif face whose
+// widths come close to it.
+const char* const kStandInFace = "Liberation Sans";
+
+// The icon that the program carries as a resource under this name, if it carries one.
+const char* const kMainIcon = ":/MAINICON";
+
+const char* const kFatalCaption = "Application Error";
+
+QString toQString(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// Qt's messages while it opens the display. A failure to open one is a fatal message, after
+// which Qt aborts; it is replaced by one line of our own and exit code 1. The messages of a
+// start that succeeds are passed on afterwards.
+class DisplayOpening {
+public:
+    explicit DisplayOpening(const char* programPath)
+        : m_programName(QFileInfo(QString::fromLocal8Bit(programPath)).fileName().toStdString()) {
+        s_current = this;
+        m_previous = qInstallMessageHandler(&DisplayOpening::collect);
+    }
+
+    ~DisplayOpening() {
+        qInstallMessageHandler(m_previous);
+        s_current = nullptr;
+        for (const auto& message : m_messages) {
+            const QMessageLogContext context(nullptr, 0, nullptr, message.category.c_str());
+            m_previous(message.type, context, message.text);
+        }
+    }
+
+    DisplayOpening(const DisplayOpening&) = delete;
+    DisplayOpening& operator=(const DisplayOpening&) = delete;
+
+private:
+    struct Message {
+        QtMsgType type;
+        std::string category;
+        QString text;
+    };
+
+    static void collect(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (type == QtFatalMsg) {
+            s_current->failWithoutDisplay();
+        }
+        s_current->m_messages.push_back({type, context.category ? context.category : "", text});
+    }
+
+    [[noreturn]] void failWithoutDisplay() const {
+        const QByteArray display = qgetenv("DISPLAY");
+        const std::string where = display.isEmpty()
+                                      ? std::string("DISPLAY is not set")
+                                      : "DISPLAY=" + display.toStdString() + " cannot be opened";
+        std::fprintf(stderr, "%s: no display to show the window on (%s)\n", m_programName.c_str(),
+                     where.c_str());
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+
+    static DisplayOpening* s_current;
+    std::string m_programName;
+    QtMessageHandler m_previous = nullptr;
+    std::vector<Message> m_messages;
+};
+
+DisplayOpening* DisplayOpening::s_current = nullptr;
+
+std::unique_ptr<QApplication> openDisplay(int& argc, char** argv) {
+    const DisplayOpening opening(argc > 0 ? argv[0] : "");
+    return std::make_unique<QApplication>(argc, argv);
+}
+
+} // namespace
+
+std::string TitleFromExeName(const std::string& exePath) {
+    QString name = QFileInfo(toQString(exePath)).fileName();
+    name = name.left(name.indexOf(QLatin1Char('.')));
+    if (name.isEmpty()) {
+        return {};
+    }
+    const qsizetype first = name.front().isHighSurrogate() ? 2 : 1;
+    return (name.left(first) + name.mid(first).toLower()).toStdString();
+}
+
+TApplication::TApplication()
+    : ShowErrorBox(&TApplication::showModally)
+    , ShowFatalErrorBox(&TApplication::showModally)
+    , m_title(TitleFromExeName(QCoreApplication::applicationFilePath().toStdString())) {
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
+    QCoreApplication::setApplicationName(toQString(m_title));
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    if (QFile::exists(QLatin1String(kMainIcon))) {
+        QApplication::setWindowIcon(QIcon(QLatin1String(kMainIcon)));
+    }
+    Application = this;
+}
+
+TApplication::~TApplication() {
+    m_forms.clear();
+    Application = nullptr;
+}
+
+void TApplication::adoptForm(TForm* form) {
+    m_forms.emplace_back(form);
+    if (!m_mainForm) {
+        m_mainForm = form;
+        form->setWindowIconText(toQString(m_title));
+    }
+}
+
+void TApplication::Run() {
+    if (!m_mainForm) {
+        return;
+    }
+    m_mainForm->show();
+    QApplication::exec();
+}
+
+void TApplication::Terminate() {
+    QCoreApplication::quit();
+}
+
+void TApplication::HandleException(const std::exception& error) {
+    showBox(ShowErrorBox, m_title, error.what());
+}
+
+void TApplication::ShowFatalError(const std::string& message) {
+    showBox(ShowFatalErrorBox, kFatalCaption, message);
+}
+
+int TApplication::RunEntry(const std::function<void()>& entry) {
+    try {
+        entry();
+        return 0;
+    } catch (const std::exception& error) {
+        ShowFatalError(error.what());
+        return 1;
+    }
+}
+
+void TApplication::showModally(QMessageBox& box) {
+    box.exec();
+}
+
+void TApplication::showBox(const TErrorDisplay& display, const std::string& caption,
+                           const std::string& message) {
+    QMessageBox box(QMessageBox::Critical, toQString(caption), toQString(ErrorBoxText(message)),
+                    QMessageBox::Ok, QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowModality(Qt::ApplicationModal);
+    display(box);
+}
+
+int RunProgram(int& argc, char** argv, const std::function<void()>& entry) {
+    const std::unique_ptr<QApplication> qtApplication = openDisplay(argc, argv);
+    TApplication application;
+    return application.RunEntry(entry);
+}
+
+TForm::TForm(QWidget* parent)
+    : QWidget(parent) {
+    m_horzScrollBar = new QScrollBar(Qt::Horizontal, this);
+    m_vertScrollBar = new QScrollBar(Qt::Vertical, this);
+    for (QScrollBar* bar : {m_horzScrollBar, m_vertScrollBar}) {
+        bar->hide();
+        bar->setFocusPolicy(Qt::NoFocus);
+        connect(bar, &QScrollBar::valueChanged, this, [this] {
+            scrollControlsTo({m_horzScrollBar->value(), m_vertScrollBar->value()});
+        });
+    }
+}
+
+void TForm::setFontName(const QString& name) {
+    QFont windowFont = font();
+    windowFont.setFamilies({name, QLatin1String(kStandInFace)});
+    windowFont.setStyleHint(QFont::SansSerif);
+    setFont(windowFont);
+}
+
+void TForm::SetFontHeight(int height) {
+    QFont windowFont = font();
+    windowFont.setPixelSize(std::max(1, std::abs(height)));
+    setFont(windowFont);
+}
+
+void TForm::setVisible(bool visible) {
+    if (visible && !m_shown && isWindow()) {
+        m_shown = true;
+        m_outerSize = size();
+        if (m_position == poDesktopCenter) {
+            placeOnDesktop();
+        }
+    }
+    QWidget::setVisible(visible);
+}
+
+void TForm::placeOnDesktop() {
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    const QSize desktop = primary->virtualGeometry().size();
+    const QPoint corner(std::max(0, (desktop.width() - m_outerSize.width()) / 2),
+                        std::max(0, (desktop.height() - m_outerSize.height()) / 2));
+    move(primary->geometry().topLeft() + corner);
+}
+
+void TForm::fitFrameToOuterSize() {
+    const QWindow* window = windowHandle();
+    if (m_frameFitted || !m_shown || !window) {
+        return;
+    }
+    const QMargins frame = window->frameMargins();
+    if (frame.isNull()) {
+        return;
+    }
+    m_frameFitted = true;
+    resize(m_outerSize.shrunkBy(frame));
+}
+
+bool TForm::event(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::ChildAdded:
+        static_cast<QChildEvent*>(event)->child()->installEventFilter(this);
+        break;
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::WindowActivate:
+        fitFrameToOuterSize();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+bool TForm::isControl(const QObject* object) const {
+    const auto* widget = qobject_cast<const QWidget*>(object);
+    return widget && widget->parentWidget() == this && !widget->isWindow() &&
+           widget != m_horzScrollBar && widget != m_vertScrollBar;
+}
+
+QList<QWidget*> TForm::controls() const {
+    QList<QWidget*> found;
+    for (QObject* child : children()) {
+        if (isControl(child)) {
+            found.append(static_cast<QWidget*>(child));
+        }
+    }
+    return found;
+}
+
+bool TForm::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    const bool changesExtent = type == QEvent::Move || type == QEvent::Resize ||
+                               type == QEvent::Show || type == QEvent::Hide;
+    if (changesExtent && !m_scrolling && isControl(watched)) {
+        updateScrollBars();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TForm::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    updateScrollBars();
+}
+
+void TForm::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    if (event->isAccepted() && Application && Application->MainForm() == this) {
+        Application->Terminate();
+    }
+}
+
+void TForm::updateScrollBars() {
+    QSize extent;
+    for (const QWidget* control : controls()) {
+        if (!control->isHidden()) {
+            const QRect unscrolled = control->geometry().translated(m_scrollOffset);
+            extent = extent.expandedTo(QSize(unscrolled.right() + 1, unscrolled.bottom() + 1));
+        }
+    }
+    const int thickness = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    bool horz = extent.width() > width();
+    bool vert = extent.height() > height();
+    vert = vert || (horz && extent.height() > height() - thickness);
+    horz = horz || (vert && extent.width() > width() - thickness);
+    const QSize visible(width() - (vert ? thickness : 0), height() - (horz ? thickness : 0));
+
+    m_horzScrollBar->setGeometry(0, visible.height(), visible.width(), thickness);
+    m_horzScrollBar->setRange(0, horz ? extent.width() - visible.width() : 0);
+    m_horzScrollBar->setPageStep(visible.width());
+    m_horzScrollBar->setVisible(horz);
+    m_vertScrollBar->setGeometry(visible.width(), 0, thickness, visible.height());
+    m_vertScrollBar->setRange(0, vert ? extent.height() - visible.height() : 0);
+    m_vertScrollBar->setPageStep(visible.height());
+    m_vertScrollBar->setVisible(vert);
+    m_horzScrollBar->raise();
+    m_vertScrollBar->raise();
+}
+
+void TForm::scrollControlsTo(QPoint offset) {
+    const QPoint shift = m_scrollOffset - offset;
+    m_scrollOffset = offset;
+    m_scrolling = true;
+    for (QWidget* control : controls()) {
+        control->move(control->pos() + shift);
+    }
+    m_scrolling = false;
+}
+
+} // namespace vcl

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "forms.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <string>
+
+namespace vcl {
+
+// A one-line edit field. Its text crosses into the program as UTF-8.
+class TEdit : public QLineEdit {
+    Q_OBJECT
+    Q_PROPERTY(QString Text READ text WRITE setText)
+
+public:
+    using QLineEdit::QLineEdit;
+
+    /// The whole text as the user typed it.
+    std::string Text() const { return text().toStdString(); }
+    void SetText(const std::string& text) { setText(QString::fromStdString(text)); }
+};
+
+// A push button that is neither a default nor a cancel button: a mouse click, or Space or
+// Enter while it has the focus, fires OnClick. An exception that leaves the handler goes to
+// the application object, not into Qt's event loop.
+class TButton : public QPushButton {
+    Q_OBJECT
+    Q_PROPERTY(QString Caption READ text WRITE setText)
+
+public:
+    explicit TButton(QWidget* parent = nullptr);
+
+    /// Fires OnClick as a click does.
+    void Click();
+
+signals:
+    /// The click event; Sender is the button.
+    void OnClick(vcl::TObject* Sender);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+// A label that sizes itself to its caption, its left edge fixed. An empty label is as wide as
+// one space and one line high. The caption is plain text.
+class TLabel : public QLabel {
+    Q_OBJECT
+    Q_PROPERTY(QString Caption READ text WRITE setCaption)
+
+public:
+    explicit TLabel(QWidget* parent = nullptr);
+
+    std::string Caption() const { return text().toStdString(); }
+    void SetCaption(const std::string& caption) { setCaption(QString::fromStdString(caption)); }
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void setCaption(const QString& caption);
+    void sizeToCaption();
+};
+
+} // namespace vcl
