@@ -1,0 +1,106 @@
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTest>
+
+// The real program started where it cannot show its window: it must say so in one line on
+// standard error and end with exit code 1, never crash, abort or dump core, whatever arguments
+// it was given.
+class ProgramStartTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void endsWithOneLineWhenNoDisplayOpens_data();
+    void endsWithOneLineWhenNoDisplayOpens();
+    void sameLineWhateverTheArguments_data();
+    void sameLineWhateverTheArguments();
+};
+
+namespace {
+
+constexpr int kStartTimeoutMs = 30000;
+
+// What one run of the program left behind.
+struct Outcome {
+    QProcess::ExitStatus status;
+    int exitCode;
+    QByteArray out;
+    QByteArray err;
+};
+
+// The environment of this test with every way to a display taken away, the X platform
+// chosen, and `display` as DISPLAY when it is not empty.
+QProcessEnvironment withoutDisplay(const QString& display) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    if (!display.isEmpty()) {
+        environment.insert(QStringLiteral("DISPLAY"), display);
+    }
+    return environment;
+}
+
+Outcome runProgram(const QStringList& arguments, const QString& display) {
+    QProcess program;
+    program.setProcessEnvironment(withoutDisplay(display));
+    program.setStandardInputFile(QProcess::nullDevice());
+    program.start(QStringLiteral(ZELPA_EXECUTABLE), arguments);
+    if (!program.waitForFinished(kStartTimeoutMs)) {
+        program.kill();
+        program.waitForFinished();
+        qWarning("the program did not end by itself");
+    }
+    return {program.exitStatus(), program.exitCode(), program.readAllStandardOutput(),
+            program.readAllStandardError()};
+}
+
+// An X display that no server serves: the highest display number, a socket nobody opened.
+const QString kDeadDisplay = QStringLiteral(":65535");
+
+} // namespace
+
+void ProgramStartTest::endsWithOneLineWhenNoDisplayOpens_data() {
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QStringList>("arguments");
+
+    QTest::newRow("no DISPLAY") << QString() << QStringList();
+    QTest::newRow("DISPLAY with no server") << kDeadDisplay << QStringList();
+    QTest::newRow("no DISPLAY, Qt's -style") << QString() << QStringList{"-style", "fusion"};
+}
+
+void ProgramStartTest::endsWithOneLineWhenNoDisplayOpens() {
+    QFETCH(QString, display);
+    QFETCH(QStringList, arguments);
+
+    const Outcome outcome = runProgram(arguments, display);
+
+    QCOMPARE(outcome.status, QProcess::NormalExit);
+    QCOMPARE(outcome.exitCode, 1);
+    QVERIFY2(outcome.out.isEmpty(), outcome.out.constData());
+    QVERIFY2(outcome.err.endsWith('\n'), outcome.err.constData());
+    QVERIFY2(outcome.err.count('\n') == 1, outcome.err.constData());
+    QVERIFY2(outcome.err.trimmed().size() > 0, "the line is empty");
+}
+
+void ProgramStartTest::sameLineWhateverTheArguments_data() {
+    QTest::addColumn<QStringList>("arguments");
+
+    QTest::newRow("an amount") << QStringList{"100"};
+    QTest::newRow("options") << QStringList{"--help", "--version", "-v"};
+    QTest::newRow("a file") << QStringList{"/etc/passwd"};
+    QTest::newRow("Czech text") << QStringList{"hrubá sílá"};
+}
+
+void ProgramStartTest::sameLineWhateverTheArguments() {
+    QFETCH(QStringList, arguments);
+
+    const Outcome plain = runProgram({}, QString());
+    const Outcome given = runProgram(arguments, QString());
+
+    QCOMPARE(given.status, plain.status);
+    QCOMPARE(given.exitCode, plain.exitCode);
+    QCOMPARE(given.err, plain.err);
+}
+
+QTEST_GUILESS_MAIN(ProgramStartTest)
+#include "programstart_test.moc"
