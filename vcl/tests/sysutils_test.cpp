@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <limits>
+#include <ostream>
 #include <string>
-#include <vector>
 
 using namespace std::string_literals;
 
@@ -17,8 +17,17 @@ template <typename Input, typename Expected> struct Row {
     Expected expected;
 };
 
-template <typename Table> std::string rowName(const testing::TestParamInfo<Table>& info) {
+template <typename TableRow> std::string rowName(const testing::TestParamInfo<TableRow>& info) {
     return info.param.name;
+}
+
+// Failure messages name the row instead of dumping its bytes.
+template <typename TableRow>
+requires requires(const TableRow& row) {
+    row.name;
+}
+void PrintTo(const TableRow& row, std::ostream* out) {
+    *out << row.name;
 }
 
 std::string repeated(char c, std::size_t count) {
