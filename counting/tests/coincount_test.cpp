@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -36,21 +37,22 @@ std::vector<Count> WaysUpTo(std::int64_t largest) {
     return ways;
 }
 
-// The oracle's table, built once for all tests; no amount can be paid in a negative sum.
-class Oracle {
-public:
-    static constexpr std::int64_t kLargest = 3000000;
-
-    static Count Ways(std::int64_t amount) {
-        static const std::vector<Count> ways = WaysUpTo(kLargest);
-        return amount < 0 ? 0 : ways.at(static_cast<std::size_t>(amount));
-    }
-};
+// The oracle: its table is built once, up to the largest amount the tests ask about, and a
+// negative amount cannot be paid at all.
+Count OracleWays(std::int64_t amount) {
+    static const std::vector<Count> ways = WaysUpTo(3000000);
+    return amount < 0 ? 0 : ways.at(static_cast<std::size_t>(amount));
+}
 
 struct KnownCount {
     std::int64_t amount;
     Count count;
 };
+
+// How GoogleTest shows a row, in the test's listing and in its failures.
+void PrintTo(const KnownCount& row, std::ostream* out) {
+    *out << "amount " << row.amount << ", count " << Decimal(row.count);
+}
 
 std::int64_t AmountOf(const KnownCount& row) {
     return row.amount;
@@ -101,13 +103,13 @@ INSTANTIATE_TEST_SUITE_P(Amounts, KnownLargeCounts,
 // ends where its work would make the run slow in a debug or sanitizer build.
 TEST(AgainstOracle, BruteForceAgreesFromMinus100To1500) {
     for (std::int64_t amount = -100; amount <= 1500; ++amount)
-        ASSERT_EQ(Decimal(CountBruteForce(amount)), Decimal(Oracle::Ways(amount)))
+        ASSERT_EQ(Decimal(CountBruteForce(amount)), Decimal(OracleWays(amount)))
             << "amount " << amount;
 }
 
 TEST(AgainstOracle, OptimizedAgreesFromMinus100To3000) {
     for (std::int64_t amount = -100; amount <= 3000; ++amount)
-        ASSERT_EQ(Decimal(CountOptimized(amount)), Decimal(Oracle::Ways(amount)))
+        ASSERT_EQ(Decimal(CountOptimized(amount)), Decimal(OracleWays(amount)))
             << "amount " << amount;
 }
 
@@ -115,16 +117,16 @@ TEST(AgainstOracle, OptimizedAgreesFromMinus100To3000) {
 class PastInt64 : public testing::TestWithParam<std::int64_t> {};
 
 TEST_P(PastInt64, OptimizedAgreesWithOracle) {
-    EXPECT_EQ(Decimal(CountOptimized(GetParam())), Decimal(Oracle::Ways(GetParam())));
+    EXPECT_EQ(Decimal(CountOptimized(GetParam())), Decimal(OracleWays(GetParam())));
 }
 
 INSTANTIATE_TEST_SUITE_P(Amounts, PastInt64, testing::Values(1928569, 1928570, 3000000),
                          NameByAmount<std::int64_t>);
 
-TEST(PastInt64, CountsStraddleTheLimit) {
+TEST(Oracle, CountsPass2To63BetweenTheTwoAmounts) {
     constexpr Count kInt64Max = INT64_MAX;
-    EXPECT_LE(Oracle::Ways(1928569), kInt64Max);
-    EXPECT_GT(Oracle::Ways(1928570), kInt64Max);
+    EXPECT_LE(OracleWays(1928569), kInt64Max);
+    EXPECT_GT(OracleWays(1928570), kInt64Max);
 }
 
 } // namespace
