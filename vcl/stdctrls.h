@@ -5,17 +5,22 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <limits>
 #include <string>
 
 namespace vcl {
 
-// A one-line edit field. Its text crosses into the program as UTF-8.
+// A one-line edit field with no limit on the length of its text (a QLineEdit cuts what is
+// typed or pasted at 32767 characters). Its text crosses into the program as UTF-8.
 class TEdit : public QLineEdit {
     Q_OBJECT
     Q_PROPERTY(QString Text READ text WRITE setText)
 
 public:
-    using QLineEdit::QLineEdit;
+    explicit TEdit(QWidget* parent = nullptr)
+        : QLineEdit(parent) {
+        setMaxLength(std::numeric_limits<int>::max());
+    }
 
     /// The whole text as the user typed it.
     std::string Text() const { return text().toStdString(); }
