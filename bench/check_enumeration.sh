@@ -5,7 +5,7 @@
 # combination at 4000 would fall to about a quarter of that at 1000; below a half fails.
 # Usage: check_enumeration.sh path/to/coincount_bench
 set -eu
-"$1" '--benchmark_filter=^BM_CountBruteForce/(1000|4000)$' --benchmark_min_time=0.05 \
+"$1" '--benchmark_filter=^BM_PerCombination/CountBruteForce/(1000|4000)$' --benchmark_min_time=0.05 \
     --benchmark_format=csv 2>/dev/null |
     awk -F, '
         NR == 1 { for (i = 1; i <= NF; ++i) if ($i == "\"per_combination\"") column = i; next }

@@ -6,10 +6,17 @@
 
 namespace {
 
-// Reports the time per unit of work: per combination, per formula evaluation, per addition.
-benchmark::Counter TimePer(double units) {
-    return benchmark::Counter(units, benchmark::Counter::kIsIterationInvariantRate |
-                                         benchmark::Counter::kInvert);
+// Runs `count` on the benchmark's argument and reports, as the counter `per`, the time per unit
+// of work: `units` is how many units the argument stands for.
+template <class Counter>
+void Measure(benchmark::State& state, Counter count, double units, const char* per) {
+    std::int64_t argument = state.range(0);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(argument);
+        benchmark::DoNotOptimize(count(argument));
+    }
+    state.counters[per] = benchmark::Counter(units, benchmark::Counter::kIsIterationInvariantRate |
+                                                        benchmark::Counter::kInvert);
 }
 
 // Pairs of k and m for which the closed form is evaluated: (B + 1)·(B + 1 + R div 25).
@@ -17,22 +24,6 @@ double FormulaEvaluations(std::int64_t amount) {
     const std::int64_t kValues = amount / 50 + 1;
     const std::int64_t mValues = kValues + amount % 50 / 25;
     return static_cast<double>(kValues * mValues);
-}
-
-// Runs `count` on the benchmark's amount and reports, as `per`, the time per unit of work that
-// `units` gives for that amount.
-template <class Counter, class Units>
-void Measure(benchmark::State& state, Counter count, Units units, const char* per) {
-    std::int64_t amount = state.range(0);
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(amount);
-        benchmark::DoNotOptimize(count(amount));
-    }
-    state.counters[per] = TimePer(units(amount));
-}
-
-double Combinations(std::int64_t amount) {
-    return static_cast<double>(coincount::CountOptimized(amount));
 }
 
 // The floor for the enumeration: one addition of 1 into a register per step, each waiting for
@@ -47,44 +38,42 @@ std::int64_t DependentAdds(std::int64_t steps) {
     return total;
 }
 
-void BM_DependentAdd(benchmark::State& state) {
-    Measure(
-        state, DependentAdds, [](std::int64_t steps) { return static_cast<double>(steps); },
-        "per_add");
+void BM_DependentAdds(benchmark::State& state) {
+    Measure(state, DependentAdds, static_cast<double>(state.range(0)), "per_add");
 }
 
-void BM_CountBruteForce(benchmark::State& state) {
-    Measure(state, coincount::CountBruteForce, Combinations, "per_combination");
+template <class Counter> void BM_PerCombination(benchmark::State& state, Counter count) {
+    const auto combinations = static_cast<double>(coincount::CountOptimized(state.range(0)));
+    Measure(state, count, combinations, "per_combination");
 }
 
-void BM_LiteralBruteForce(benchmark::State& state) {
-    Measure(state, reference::LiteralBruteForce, Combinations, "per_combination");
-}
-
-void BM_BruteForce64(benchmark::State& state) {
-    Measure(state, reference::BruteForce64, Combinations, "per_combination");
-}
-
-void BM_CountOptimized(benchmark::State& state) {
-    Measure(state, coincount::CountOptimized, FormulaEvaluations, "per_evaluation");
-}
-
-void BM_LiteralOptimized(benchmark::State& state) {
-    Measure(state, reference::LiteralOptimized, FormulaEvaluations, "per_evaluation");
-}
-
-void BM_Optimized64(benchmark::State& state) {
-    Measure(state, reference::Optimized64, FormulaEvaluations, "per_evaluation");
+template <class Counter> void BM_PerEvaluation(benchmark::State& state, Counter count) {
+    Measure(state, count, FormulaEvaluations(state.range(0)), "per_evaluation");
 }
 
 } // namespace
 
-BENCHMARK(BM_DependentAdd)->Arg(1000000);
-BENCHMARK(BM_CountBruteForce)->Arg(1000)->Arg(2000)->Arg(4000);
-BENCHMARK(BM_LiteralBruteForce)->Arg(1000)->Arg(2000)->Arg(4000);
-BENCHMARK(BM_BruteForce64)->Arg(1000)->Arg(2000)->Arg(4000);
-BENCHMARK(BM_CountOptimized)->Arg(10000)->Arg(100000)->Arg(1000000)->Arg(1928569);
-BENCHMARK(BM_LiteralOptimized)->Arg(10000)->Arg(100000)->Arg(1000000);
-BENCHMARK(BM_Optimized64)->Arg(10000)->Arg(100000)->Arg(1000000);
+BENCHMARK(BM_DependentAdds)->Arg(1000000);
+BENCHMARK_CAPTURE(BM_PerCombination, CountBruteForce, coincount::CountBruteForce)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000);
+BENCHMARK_CAPTURE(BM_PerCombination, LiteralBruteForce, reference::LiteralBruteForce)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000);
+BENCHMARK_CAPTURE(BM_PerEvaluation, CountOptimized, coincount::CountOptimized)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Arg(1928569);
+BENCHMARK_CAPTURE(BM_PerEvaluation, LiteralOptimized, reference::LiteralOptimized)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000);
+BENCHMARK_CAPTURE(BM_PerEvaluation, Optimized64, reference::Optimized64)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000);
 
 BENCHMARK_MAIN();

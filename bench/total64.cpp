@@ -11,27 +11,6 @@ std::int64_t Formula(std::int32_t g, std::int32_t s) {
 
 } // namespace
 
-std::int64_t BruteForce64(std::int64_t amount) {
-    std::int64_t count = 0;
-    const auto fifties = static_cast<std::int32_t>(amount / 50);
-    const auto rest = static_cast<std::int32_t>(amount % 50);
-    for (std::int32_t k = 0; k <= fifties; ++k) {
-        const std::int32_t d = rest + 50 * k;
-        for (std::int32_t m = 0; m <= d / 25; ++m) {
-            const std::int32_t f = d % 25 + 25 * m;
-            for (std::int32_t p = 0; p <= f / 10; ++p) {
-                const std::int32_t nickels = (f % 10 + 10 * p) / 5;
-#pragma GCC unroll 8
-                for (std::int32_t n = 0; n <= nickels; ++n) {
-                    count += 1;
-                    asm volatile("" : "+r"(count));
-                }
-            }
-        }
-    }
-    return count;
-}
-
 // The even and the odd m of one D as two streams in which G grows by 5 per step.
 std::int64_t Optimized64(std::int64_t amount) {
     std::int64_t count = 0;
