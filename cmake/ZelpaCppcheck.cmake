@@ -3,11 +3,14 @@
 #   COMPILE_COMMANDS  the build's compile_commands.json
 #   SOURCES           a file listing our sources, one absolute path a line
 #   WORK_DIR          where the narrowed compile database goes
+#   BINARY_DIR        the build tree, where uic and moc write their output
 # The build's database also holds uic/moc output; cppcheck 2.10 cannot narrow a project to
-# some of its files, so the database is narrowed here to the files listed in SOURCES.
+# some of its files, so the database is narrowed here to the files listed in SOURCES, and the
+# include paths into the build tree are dropped so that generated headers stay unread.
 cmake_policy(VERSION 3.25)
 
 file(STRINGS "${SOURCES}" own_sources)
+string(REGEX REPLACE "([][.*+?^$(){}|\\])" "\\\\\\1" binary_dir_regex "${BINARY_DIR}")
 file(READ "${COMPILE_COMMANDS}" database)
 string(JSON count LENGTH "${database}")
 
@@ -18,6 +21,9 @@ foreach(index RANGE ${last})
     string(JSON entry GET "${database}" ${index})
     string(JSON source GET "${entry}" file)
     if(source IN_LIST own_sources)
+        string(JSON command GET "${entry}" command)
+        string(REGEX REPLACE " -I${binary_dir_regex}/[^ ]*" "" command "${command}")
+        string(JSON entry SET "${entry}" command "\"${command}\"")
         string(JSON narrowed SET "${narrowed}" ${kept} "${entry}")
         math(EXPR kept "${kept} + 1")
     endif()

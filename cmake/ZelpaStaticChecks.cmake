@@ -90,5 +90,6 @@ add_test(NAME static.cppcheck
          COMMAND ${CMAKE_COMMAND} -DCPPCHECK=${ZELPA_CPPCHECK}
                  "-DCOMPILE_COMMANDS=${CMAKE_BINARY_DIR}/compile_commands.json"
                  "-DSOURCES=${zelpa_static_dir}/sources.txt" "-DWORK_DIR=${zelpa_static_dir}"
+                 "-DBINARY_DIR=${CMAKE_BINARY_DIR}"
                  -P "${CMAKE_CURRENT_LIST_DIR}/ZelpaCppcheck.cmake")
 set_tests_properties(static.cppcheck PROPERTIES LABELS static)

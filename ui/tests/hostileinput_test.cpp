@@ -1,0 +1,189 @@
+#include "extctrls.h"
+#include "forms.h"
+#include "stdctrls.h"
+#include "zelpa.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QTest>
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+// Amounts a person can paste into the window, however unlikely: each must give either the
+// right count or the error box quoting the text exactly and as plain text, and the window must
+// count as usual afterwards.
+class HostileInputTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void pastedAmountGivesTheCountOrQuotesItExactly_data();
+    void pastedAmountGivesTheCountOrQuotesItExactly();
+
+private:
+    // What an error box showed, read while it was up.
+    struct ShownBox {
+        QString caption;
+        QString text;
+        Qt::TextFormat format;
+        QString labelText;
+        Qt::TextFormat labelFormat;
+    };
+
+    void showAndRead(QMessageBox& box);
+    void paste(const QString& text);
+    void clickCount();
+
+    std::unique_ptr<vcl::TApplication> m_application;
+    std::vector<ShownBox> m_boxes;
+};
+
+namespace {
+
+constexpr qsizetype kMegabyte = 1 << 20;
+
+const QString kNoError;
+const QRegularExpression kElapsedTime(QStringLiteral("^\\d+:\\d+:\\d+:\\d+$"));
+
+// `piece` repeated until the text is at least a megabyte long.
+QString megabyteOf(const QString& piece) {
+    return piece.repeated((kMegabyte + piece.size() - 1) / piece.size());
+}
+
+QString errorBoxText(const QString& amount) {
+    return QLatin1Char('\'') + amount + QStringLiteral("' is not a valid integer value.");
+}
+
+} // namespace
+
+void HostileInputTest::init() {
+    m_boxes.clear();
+    m_application = std::make_unique<vcl::TApplication>();
+    m_application->ShowErrorBox = [this](QMessageBox& box) { showAndRead(box); };
+    m_application->CreateForm(Form1);
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+}
+
+void HostileInputTest::cleanup() {
+    m_application.reset();
+    Form1 = nullptr;
+}
+
+// Shows the box as the default display would, without its modal loop, and reads it back from
+// its own label as well as from the box.
+void HostileInputTest::showAndRead(QMessageBox& box) {
+    box.show();
+    QCoreApplication::processEvents();
+    const auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    QVERIFY(label);
+    m_boxes.push_back(
+        {box.windowTitle(), box.text(), box.textFormat(), label->text(), label->textFormat()});
+    box.close();
+}
+
+// Replaces the field's text through the clipboard and Ctrl+V, as a person pastes it.
+void HostileInputTest::paste(const QString& text) {
+    Form1->Edit1->clear();
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(Form1->Edit1, Qt::Key_V, Qt::ControlModifier);
+}
+
+void HostileInputTest::clickCount() {
+    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+}
+
+void HostileInputTest::pastedAmountGivesTheCountOrQuotesItExactly_data() {
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("count"); // empty: the error box
+
+    QTest::newRow("a megabyte of digits") << megabyteOf(QStringLiteral("9")) << kNoError;
+    QTest::newRow("a megabyte of letters") << megabyteOf(QStringLiteral("a")) << kNoError;
+    QTest::newRow("a megabyte of zeros, then 1000")
+        << megabyteOf(QStringLiteral("0")) + QStringLiteral("1000") << QStringLiteral("801451");
+    QTest::newRow("thousands of zeros, then 100")
+        << QStringLiteral("0").repeated(5000) + QStringLiteral("100") << QStringLiteral("292");
+    QTest::newRow("hex with thousands of zeros")
+        << QStringLiteral("$") + QStringLiteral("0").repeated(5000) + QStringLiteral("64")
+        << QStringLiteral("292");
+    QTest::newRow("a megabyte of spaces, then 100")
+        << megabyteOf(QStringLiteral(" ")) + QStringLiteral("100") << QStringLiteral("292");
+    QTest::newRow("a megabyte of spaces") << megabyteOf(QStringLiteral(" ")) << kNoError;
+    QTest::newRow("a megabyte of HTML") << megabyteOf(QStringLiteral("<b>&amp;</b>")) << kNoError;
+
+    QTest::newRow("tab before") << QStringLiteral("\t100") << kNoError;
+    QTest::newRow("tab inside") << QStringLiteral("1\t00") << kNoError;
+    QTest::newRow("newline after") << QStringLiteral("100\n") << kNoError;
+    QTest::newRow("CR LF inside") << QStringLiteral("10\r\n0") << kNoError;
+    QTest::newRow("control characters") << QStringLiteral("\x01\x02\x1b[31m100\x7f") << kNoError;
+    QTest::newRow("no-break space before") << QStringLiteral("\u00a0100") << kNoError;
+    QTest::newRow("zero-width space inside") << QStringLiteral("1\u200b00") << kNoError;
+
+    QTest::newRow("right-to-left mark before") << QStringLiteral("\u200f100") << kNoError;
+    QTest::newRow("left-to-right mark after") << QStringLiteral("100\u200e") << kNoError;
+    QTest::newRow("right-to-left override") << QStringLiteral("\u202e001") << kNoError;
+    QTest::newRow("Arabic-Indic digits") << QStringLiteral("\u0661\u0660\u0660") << kNoError;
+    QTest::newRow("fullwidth digits") << QStringLiteral("\uff11\uff10\uff10") << kNoError;
+    QTest::newRow("emoji") << QStringLiteral("\U0001F4B0100") << kNoError;
+    QTest::newRow("emoji sequence")
+        << QStringLiteral("\U0001F468\u200d\U0001F469\u200d\U0001F467") << kNoError;
+    QTest::newRow("combining accent on a digit") << QStringLiteral("10\u03010") << kNoError;
+    QTest::newRow("Czech text") << QStringLiteral("sto korun českých") << kNoError;
+
+    QTest::newRow("HTML bold") << QStringLiteral("<b>100</b>") << kNoError;
+    QTest::newRow("HTML image") << QStringLiteral("<img src=\"x.png\">") << kNoError;
+    QTest::newRow("HTML entity") << QStringLiteral("&lt;100&gt;") << kNoError;
+    QTest::newRow("ampersand mnemonic") << QStringLiteral("&100") << kNoError;
+    QTest::newRow("ampersands") << QStringLiteral("1 && 0") << kNoError;
+
+    QTest::newRow("lowest") << QStringLiteral("-2147483648") << QStringLiteral("0");
+    QTest::newRow("below the lowest") << QStringLiteral("-2147483649") << kNoError;
+    QTest::newRow("above the highest") << QStringLiteral("2147483648") << kNoError;
+    QTest::newRow("hex lowest") << QStringLiteral("$80000000") << QStringLiteral("0");
+    QTest::newRow("hex all ones") << QStringLiteral("$FFFFFFFF") << QStringLiteral("0");
+    QTest::newRow("hex past 32 bits") << QStringLiteral("$100000000") << kNoError;
+    QTest::newRow("minus zero") << QStringLiteral("-0") << QStringLiteral("1");
+}
+
+void HostileInputTest::pastedAmountGivesTheCountOrQuotesItExactly() {
+    QFETCH(QString, amount);
+    QFETCH(QString, count);
+
+    paste(amount);
+    QCOMPARE(Form1->Edit1->text().size(), amount.size());
+    QCOMPARE(Form1->Edit1->text(), amount);
+    clickCount();
+
+    if (count.isEmpty()) {
+        QCOMPARE(m_boxes.size(), std::size_t{1});
+        const ShownBox& box = m_boxes.front();
+        QCOMPARE(box.caption, QString::fromStdString(m_application->Title()));
+        QCOMPARE(box.text, errorBoxText(amount));
+        QCOMPARE(box.format, Qt::PlainText);
+        QCOMPARE(box.labelText, errorBoxText(amount));
+        QCOMPARE(box.labelFormat, Qt::PlainText);
+        QCOMPARE(Form1->Label1->text(), QStringLiteral("0"));
+        QCOMPARE(Form1->Label2->text(), QStringLiteral("pracuji..."));
+        QCOMPARE(Form1->Edit1->text(), amount);
+    } else {
+        QVERIFY(m_boxes.empty());
+        QCOMPARE(Form1->Label1->text(), count);
+        QVERIFY(kElapsedTime.match(Form1->Label2->text()).hasMatch());
+    }
+
+    m_boxes.clear();
+    paste(QStringLiteral("100"));
+    clickCount();
+    QVERIFY(m_boxes.empty());
+    QCOMPARE(Form1->Label1->text(), QStringLiteral("292"));
+    QVERIFY(kElapsedTime.match(Form1->Label2->text()).hasMatch());
+}
+
+QTEST_MAIN(HostileInputTest)
+#include "hostileinput_test.moc"
