@@ -77,32 +77,36 @@ Count SumFormulaOverQuarters(std::int32_t d) {
     return count;
 }
 
-} // namespace
-
-Count CountBruteForce(std::int64_t amount) {
-    if (amount < 0)
-        return 0;
-    Count count = 0;
-    const auto fifties = static_cast<std::int32_t>(amount / 50);
-    const auto rest = static_cast<std::int32_t>(amount % 50);
-    for (std::int32_t k = 0; k <= fifties; ++k) {
-        const std::int32_t d = rest + 50 * k;
-        const std::int32_t quarters = d / 25;
-        for (std::int32_t m = 0; m <= quarters; ++m)
-            count += EnumerateTensFivesOnes(d % 25 + 25 * m);
-    }
-    return count;
-}
-
-Count CountOptimized(std::int64_t amount) {
+// The loop over the 50-coins that both counters share: the sum of `countForD(D)` over
+// D = R + 50·k for k from 0 to B. Amounts below 0 cannot be paid and give 0.
+template <class CountForD> Count SumOverFifties(std::int64_t amount, CountForD countForD) {
     if (amount < 0)
         return 0;
     Count count = 0;
     const auto fifties = static_cast<std::int32_t>(amount / 50);
     const auto rest = static_cast<std::int32_t>(amount % 50);
     for (std::int32_t k = 0; k <= fifties; ++k)
-        count += SumFormulaOverQuarters(rest + 50 * k);
+        count += countForD(rest + 50 * k);
     return count;
+}
+
+// The enumeration below the 50-coins: every number of 25-coins, one subtotal each.
+Count EnumerateQuarters(std::int32_t d) {
+    Count count = 0;
+    const std::int32_t quarters = d / 25;
+    for (std::int32_t m = 0; m <= quarters; ++m)
+        count += EnumerateTensFivesOnes(d % 25 + 25 * m);
+    return count;
+}
+
+} // namespace
+
+Count CountBruteForce(std::int64_t amount) {
+    return SumOverFifties(amount, EnumerateQuarters);
+}
+
+Count CountOptimized(std::int64_t amount) {
+    return SumOverFifties(amount, SumFormulaOverQuarters);
 }
 
 } // namespace coincount
