@@ -1,5 +1,7 @@
 #include "extctrls.h"
 
+#include "forms.h"
+
 #include <QRadioButton>
 #include <QResizeEvent>
 
@@ -36,8 +38,22 @@ void TRadioGroup::setItems(const QStringList& items) {
         connect(button, &QRadioButton::toggled, this, &TRadioGroup::updateTabStops);
         m_buttons.append(button);
     }
+    placeItemsInFocusChain();
     arrangeItems();
     updateTabStops();
+}
+
+// New children join the end of the window's focus chain; the items belong right after the
+// group. Qt orders only widgets that take the focus, so the group takes it for the moment.
+void TRadioGroup::placeItemsInFocusChain() {
+    const Qt::FocusPolicy policy = focusPolicy();
+    setFocusPolicy(Qt::TabFocus);
+    QWidget* previous = this;
+    for (QRadioButton* button : m_buttons) {
+        setTabOrder(previous, button);
+        previous = button;
+    }
+    setFocusPolicy(policy);
 }
 
 void TRadioGroup::resizeEvent(QResizeEvent* event) {
@@ -59,7 +75,7 @@ void TRadioGroup::arrangeItems() {
     if (count == 0) {
         return;
     }
-    const int lineHeight = fontMetrics().height();
+    const int lineHeight = TextHeight(font());
     const int inner = height() - lineHeight - 5;
     const int itemHeight = inner / count;
     const int top = lineHeight + 1 + (inner % count) / 2;

@@ -32,6 +32,7 @@ protected:
 private:
     QStringList items() const;
     void setItems(const QStringList& items);
+    void placeItemsInFocusChain();
     void arrangeItems();
     void updateTabStops();
 

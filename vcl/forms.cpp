@@ -8,12 +8,14 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -99,6 +101,10 @@ std::unique_ptr<QApplication> openDisplay(int& argc, char** argv) {
 
 } // namespace
 
+int TextHeight(const QFont& font) {
+    return static_cast<int>(std::ceil(QFontMetricsF(font).height()));
+}
+
 std::string TitleFromExeName(const std::string& exePath) {
     QString name = QFileInfo(toQString(exePath)).fileName();
     name = name.left(name.indexOf(QLatin1Char('.')));
@@ -171,11 +177,15 @@ void TApplication::showModally(QMessageBox& box) {
 
 void TApplication::showBox(const TErrorDisplay& display, const std::string& caption,
                            const std::string& message) {
+    const QPointer<QWidget> active = QApplication::activeWindow();
     QMessageBox box(QMessageBox::Critical, toQString(caption), toQString(ErrorBoxText(message)),
-                    QMessageBox::Ok, QApplication::activeWindow());
+                    QMessageBox::Ok, active);
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     display(box);
+    if (active) {
+        active->activateWindow();
+    }
 }
 
 int RunProgram(int& argc, char** argv, const std::function<void()>& entry) {

@@ -18,6 +18,10 @@ using TObject = QObject;
 
 class TForm;
 
+/// The height of a line of text in `font`: its ascent and descent together, rounded up so that
+/// no part of a character is cut off. 13 pixels for the window's font at 96 dpi.
+int TextHeight(const QFont& font);
+
 /// The title of an application whose executable is at `exePath` (UTF-8): the file name without
 /// its folder, cut before its first ".", every character after the first in lower case.
 std::string TitleFromExeName(const std::string& exePath);

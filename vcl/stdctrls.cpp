@@ -51,7 +51,7 @@ void TLabel::changeEvent(QEvent* event) {
 
 void TLabel::sizeToCaption() {
     const QString measured = text().isEmpty() ? QStringLiteral(" ") : text();
-    resize(fontMetrics().horizontalAdvance(measured), fontMetrics().height());
+    resize(fontMetrics().horizontalAdvance(measured), TextHeight(font()));
 }
 
 } // namespace vcl

@@ -1,0 +1,587 @@
+#include "extctrls.h"
+#include "forms.h"
+#include "stdctrls.h"
+#include "sysutils.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+// Clicks the middle of `target` through its window, as the windowing system delivers a click,
+// so that a modal box blocks it.
+void clickThroughWindow(QWidget* target) {
+    QWidget* window = target->window();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                      target->mapTo(window, target->rect().center()));
+}
+
+// Runs `act` on the modal box once it is open and shown, from within its modal loop.
+void whenBoxOpens(const std::function<void(QMessageBox*)>& act) {
+    auto* poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box && box->isVisible()) {
+            poll->deleteLater();
+            poll->stop();
+            act(box);
+        }
+    });
+    poll->start(10);
+}
+
+// A window with two edit fields around a radio group and a button after them, built in code as
+// the program's description builds its own.
+struct TestForm {
+    TestForm() {
+        form.setProperty("FontName", "MS Sans Serif");
+        form.setProperty("FontHeight", -11);
+        form.resize(392, 102);
+        before->setGeometry(8, 16, 57, 21);
+        group->setGeometry(72, 6, 105, 41);
+        group->setProperty("Items", QStringList{"first", "second"});
+        after->setGeometry(184, 16, 57, 21);
+        button->setGeometry(260, 14, 75, 25);
+        label->move(8, 60);
+    }
+
+    void show() {
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+    }
+
+    vcl::TForm form;
+    vcl::TEdit* before = new vcl::TEdit(&form);
+    vcl::TRadioGroup* group = new vcl::TRadioGroup(&form);
+    vcl::TEdit* after = new vcl::TEdit(&form);
+    vcl::TButton* button = new vcl::TButton(&form);
+    vcl::TLabel* label = new vcl::TLabel(&form);
+};
+
+// What an error box showed when its display was replaced.
+struct ShownBox {
+    QString caption;
+    QString text;
+    Qt::TextFormat format = Qt::AutoText;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    Qt::WindowModality modality = Qt::NonModal;
+};
+
+vcl::TApplication::TErrorDisplay recordInto(std::vector<ShownBox>& shown) {
+    return [&shown](QMessageBox& box) {
+        shown.push_back({box.windowTitle(), box.text(), box.textFormat(), box.icon(),
+                         box.standardButtons(), box.windowModality()});
+    };
+}
+
+// A window whose construction fails.
+class FailingForm : public vcl::TForm {
+public:
+    FailingForm() { throw std::runtime_error("no room for the window"); }
+};
+
+} // namespace
+
+// The platform layer on Qt: the application object, the form and the controls.
+class VclTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void titleIsTheExecutableNameCutAtItsFirstDot_data();
+    void titleIsTheExecutableNameCutAtItsFirstDot();
+    void applicationIsNamedByItsTitle();
+
+    void labelSizesItselfToItsCaptionWithItsLeftEdgeFixed_data();
+    void labelSizesItselfToItsCaptionWithItsLeftEdgeFixed();
+    void labelFollowsAFontChange();
+
+    void buttonFiresOnClickFor_data();
+    void buttonFiresOnClickFor();
+    void exceptionLeavingOnClickGoesToTheErrorDisplay();
+    void errorBoxBlocksTheWindowAndGivesTheFocusBack();
+
+    void radioGroupStacksItsItemsInOneColumn_data();
+    void radioGroupStacksItsItemsInOneColumn();
+    void radioGroupSelectsOnlyItemsItHas_data();
+    void radioGroupSelectsOnlyItemsItHas();
+    void tabIntoRadioGroupLandsOnTheSelectedItem_data();
+    void tabIntoRadioGroupLandsOnTheSelectedItem();
+    void arrowKeysMoveTheSelectionAndTheTabStop();
+
+    void formTakesItsFontFromNameAndHeight();
+    void formIsCentredOnTheDesktopAtItsFirstShowing_data();
+    void formIsCentredOnTheDesktopAtItsFirstShowing();
+    void formIsPlacedOnlyAtItsFirstShowing();
+    void formFitsItsFrameToTheDesignedSize_data();
+    void formFitsItsFrameToTheDesignedSize();
+    void scrollBarsAppearWhenTheClientAreaIsSmallerThanTheControls_data();
+    void scrollBarsAppearWhenTheClientAreaIsSmallerThanTheControls();
+    void scrollingMovesTheControls();
+
+    void createFormStoresTheWindowBeforeConstructingIt();
+    void failedConstructionLeavesTheReferenceNull_data();
+    void failedConstructionLeavesTheReferenceNull();
+    void runEntryShowsAnEscapedErrorAsApplicationError();
+    void closingTheMainWindowEndsTheMessageLoop();
+
+private:
+    std::unique_ptr<vcl::TApplication> m_application;
+};
+
+void VclTest::init() {
+    m_application = std::make_unique<vcl::TApplication>();
+}
+
+void VclTest::cleanup() {
+    m_application.reset();
+}
+
+void VclTest::titleIsTheExecutableNameCutAtItsFirstDot_data() {
+    QTest::addColumn<QString>("exePath");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("MyTool.Final.exe") << "MyTool.Final.exe"
+                                      << "Mytool";
+    QTest::newRow("/usr/bin/zelpa") << "/usr/bin/zelpa"
+                                    << "zelpa";
+    QTest::newRow("ZELPA") << "ZELPA"
+                           << "Zelpa";
+    QTest::newRow("Čaj.exe") << "Čaj.exe"
+                             << "Čaj";
+    QTest::newRow("ČAJ.EXE") << "ČAJ.EXE"
+                             << "Čaj";
+    QTest::newRow("dot in the folder") << "/opt/v1.2/Zelpa"
+                                       << "Zelpa";
+    QTest::newRow("name starting with a dot") << "/tmp/.zelpa"
+                                              << "";
+}
+
+void VclTest::titleIsTheExecutableNameCutAtItsFirstDot() {
+    QFETCH(QString, exePath);
+    QFETCH(QString, title);
+    QCOMPARE(QString::fromStdString(vcl::TitleFromExeName(exePath.toStdString())), title);
+}
+
+void VclTest::applicationIsNamedByItsTitle() {
+    QCOMPARE(QString::fromStdString(m_application->Title()), "vcl_test");
+    QCOMPARE(QCoreApplication::applicationName(), "vcl_test");
+    QCOMPARE(vcl::Application, m_application.get());
+}
+
+void VclTest::labelSizesItselfToItsCaptionWithItsLeftEdgeFixed_data() {
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("measured");
+    QTest::newRow("empty") << ""
+                           << " ";
+    QTest::newRow("0") << "0"
+                       << "0";
+    QTest::newRow("long count") << "6794128501234567890123"
+                                << "6794128501234567890123";
+    QTest::newRow("diacritics") << "Možností:"
+                                << "Možností:";
+    QTest::newRow("markup stays text") << "<b>x</b>"
+                                       << "<b>x</b>";
+}
+
+void VclTest::labelSizesItselfToItsCaptionWithItsLeftEdgeFixed() {
+    QFETCH(QString, caption);
+    QFETCH(QString, measured);
+    TestForm window;
+    window.label->SetCaption("a wide caption to shrink from");
+    window.label->SetCaption(caption.toStdString());
+
+    QCOMPARE(window.label->geometry(),
+             QRect(8, 60, window.label->fontMetrics().horizontalAdvance(measured), 13));
+    QCOMPARE(QString::fromStdString(window.label->Caption()), caption);
+    QCOMPARE(window.label->textFormat(), Qt::PlainText);
+}
+
+void VclTest::labelFollowsAFontChange() {
+    TestForm window;
+    window.label->SetCaption("12345");
+    QFont larger = window.form.font();
+    larger.setPixelSize(30);
+    window.form.setFont(larger);
+    QCOMPARE(window.label->size(),
+             QSize(QFontMetrics(larger).horizontalAdvance("12345"), vcl::TextHeight(larger)));
+    QVERIFY(window.label->height() > 30);
+}
+
+void VclTest::buttonFiresOnClickFor_data() {
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<int>("clicks");
+    QTest::newRow("Space") << Qt::Key_Space << Qt::KeyboardModifiers() << 1;
+    QTest::newRow("Enter") << Qt::Key_Return << Qt::KeyboardModifiers() << 1;
+    QTest::newRow("keypad Enter") << Qt::Key_Enter << Qt::KeyboardModifiers(Qt::KeypadModifier)
+                                  << 1;
+    QTest::newRow("Escape") << Qt::Key_Escape << Qt::KeyboardModifiers() << 0;
+    QTest::newRow("Ctrl+Enter") << Qt::Key_Return << Qt::KeyboardModifiers(Qt::ControlModifier)
+                                << 0;
+    QTest::newRow("letter") << Qt::Key_A << Qt::KeyboardModifiers() << 0;
+}
+
+void VclTest::buttonFiresOnClickFor() {
+    QFETCH(Qt::Key, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(int, clicks);
+    TestForm window;
+    window.show();
+    QSignalSpy fired(window.button, &vcl::TButton::OnClick);
+    window.button->setFocus();
+    QTest::keyClick(window.form.windowHandle(), key, modifiers);
+    QCOMPARE(fired.count(), clicks);
+    for (const QList<QVariant>& arguments : fired) {
+        QCOMPARE(arguments.at(0).value<QObject*>(), window.button);
+    }
+
+    fired.clear();
+    clickThroughWindow(window.button);
+    QCOMPARE(fired.count(), 1);
+    QVERIFY(window.form.isVisible());
+}
+
+void VclTest::exceptionLeavingOnClickGoesToTheErrorDisplay() {
+    TestForm window;
+    window.show();
+    std::vector<ShownBox> shown;
+    m_application->ShowErrorBox = recordInto(shown);
+    connect(window.button, &vcl::TButton::OnClick, window.button,
+            [] { static_cast<void>(vcl::StrToInt("<b>x</b>")); });
+
+    clickThroughWindow(window.button);
+    clickThroughWindow(window.button);
+
+    QCOMPARE(shown.size(), 2U);
+    const ShownBox& box = shown.front();
+    QCOMPARE(box.caption, "vcl_test");
+    QCOMPARE(box.text, "'<b>x</b>' is not a valid integer value.");
+    QCOMPARE(box.format, Qt::PlainText);
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(box.modality, Qt::ApplicationModal);
+}
+
+void VclTest::errorBoxBlocksTheWindowAndGivesTheFocusBack() {
+    TestForm window;
+    window.show();
+    window.after->setFocus();
+    int clicks = 0;
+    connect(window.button, &vcl::TButton::OnClick, window.button, [&clicks] {
+        ++clicks;
+        throw std::runtime_error("failed");
+    });
+    QTest::keyClick(window.form.windowHandle(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), window.button);
+
+    bool blocked = false;
+    whenBoxOpens([&](QMessageBox* box) {
+        clickThroughWindow(window.button);
+        blocked = clicks == 1;
+        clickThroughWindow(box->button(QMessageBox::Ok));
+    });
+    QTest::keyClick(window.form.windowHandle(), Qt::Key_Space);
+
+    QVERIFY(blocked);
+    QCOMPARE(clicks, 1);
+    QVERIFY(QTest::qWaitForWindowActive(&window.form));
+    QCOMPARE(QApplication::focusWidget(), window.button);
+}
+
+void VclTest::radioGroupStacksItsItemsInOneColumn_data() {
+    QTest::addColumn<QSize>("groupSize");
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<QList<QRect>>("geometries");
+    QTest::newRow("designed 105x41") << QSize(105, 41) << QStringList{"a", "b"}
+                                     << QList<QRect>{{8, 14, 95, 11}, {8, 25, 95, 11}};
+    QTest::newRow("taller 105x62") << QSize(105, 62) << QStringList{"a", "b"}
+                                   << QList<QRect>{{8, 14, 95, 22}, {8, 36, 95, 22}};
+    QTest::newRow("three in 120x50")
+        << QSize(120, 50) << QStringList{"a", "b", "c"}
+        << QList<QRect>{{8, 15, 110, 10}, {8, 25, 110, 10}, {8, 35, 110, 10}};
+}
+
+void VclTest::radioGroupStacksItsItemsInOneColumn() {
+    QFETCH(QSize, groupSize);
+    QFETCH(QStringList, items);
+    QFETCH(QList<QRect>, geometries);
+    TestForm window;
+    QCOMPARE(vcl::TextHeight(window.group->font()), 13);
+    window.group->resize(groupSize);
+    window.group->setProperty("Items", items);
+
+    const auto buttons = window.group->findChildren<QRadioButton*>();
+    QCOMPARE(buttons.size(), geometries.size());
+    for (qsizetype i = 0; i < buttons.size(); ++i) {
+        QCOMPARE(buttons[i]->text(), items[i]);
+        QCOMPARE(buttons[i]->geometry(), geometries[i]);
+    }
+    QCOMPARE(window.group->property("Items").toStringList(), items);
+}
+
+void VclTest::radioGroupSelectsOnlyItemsItHas_data() {
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("selected");
+    QTest::newRow("0") << 0 << 0;
+    QTest::newRow("1") << 1 << 1;
+    QTest::newRow("2, past the last") << 2 << 1;
+    QTest::newRow("-1") << -1 << 1;
+}
+
+void VclTest::radioGroupSelectsOnlyItemsItHas() {
+    QFETCH(int, index);
+    QFETCH(int, selected);
+    TestForm window;
+    QCOMPARE(window.group->ItemIndex(), -1);
+    window.group->SetItemIndex(1);
+    window.group->SetItemIndex(index);
+    QCOMPARE(window.group->ItemIndex(), selected);
+    QCOMPARE(window.group->property("ItemIndex").toInt(), selected);
+}
+
+void VclTest::tabIntoRadioGroupLandsOnTheSelectedItem_data() {
+    QTest::addColumn<int>("selected");
+    QTest::newRow("first selected") << 0;
+    QTest::newRow("second selected") << 1;
+}
+
+void VclTest::tabIntoRadioGroupLandsOnTheSelectedItem() {
+    QFETCH(int, selected);
+    TestForm window;
+    window.group->SetItemIndex(selected);
+    window.show();
+    const auto items = window.group->findChildren<QRadioButton*>();
+    QWindow* handle = window.form.windowHandle();
+
+    window.before->setFocus();
+    QTest::keyClick(handle, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), items[selected]);
+    QTest::keyClick(handle, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), window.after);
+    QTest::keyClick(handle, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), items[selected]);
+}
+
+void VclTest::arrowKeysMoveTheSelectionAndTheTabStop() {
+    TestForm window;
+    window.group->SetItemIndex(1);
+    window.show();
+    const auto items = window.group->findChildren<QRadioButton*>();
+    QWindow* handle = window.form.windowHandle();
+
+    window.before->setFocus();
+    QTest::keyClick(handle, Qt::Key_Tab);
+    QTest::keyClick(handle, Qt::Key_Up);
+    QCOMPARE(window.group->ItemIndex(), 0);
+    QCOMPARE(QApplication::focusWidget(), items[0]);
+
+    window.before->setFocus();
+    QTest::keyClick(handle, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), items[0]);
+}
+
+void VclTest::formTakesItsFontFromNameAndHeight() {
+    vcl::TForm form;
+    form.setProperty("FontName", "MS Sans Serif");
+    form.setProperty("FontHeight", -11);
+    QCOMPARE(form.property("FontHeight").toInt(), -11);
+    QCOMPARE(form.font().families().front(), "MS Sans Serif");
+    const QFontInfo shown(form.font());
+    QCOMPARE(shown.pixelSize(), 11);
+    QVERIFY2(QStringList({"MS Sans Serif", "Liberation Sans"}).contains(shown.family()),
+             qPrintable(shown.family()));
+}
+
+void VclTest::formIsCentredOnTheDesktopAtItsFirstShowing_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QPoint>("corner");
+    QTest::newRow("392x102") << QSize(392, 102) << QPoint(716, 333);
+    QTest::newRow("odd 391x101") << QSize(391, 101) << QPoint(716, 333);
+    QTest::newRow("wider than the desktop") << QSize(1900, 102) << QPoint(0, 333);
+    QTest::newRow("higher than the desktop") << QSize(392, 800) << QPoint(716, 0);
+}
+
+void VclTest::formIsCentredOnTheDesktopAtItsFirstShowing() {
+    QFETCH(QSize, size);
+    QFETCH(QPoint, corner);
+    QCOMPARE(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, 800, 600));
+    QCOMPARE(QGuiApplication::primaryScreen()->virtualGeometry(), QRect(0, 0, 1824, 768));
+    vcl::TForm form;
+    form.setProperty("Position", vcl::TForm::poDesktopCenter);
+    form.move(366, 256);
+    form.resize(size);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.frameGeometry().topLeft(), corner);
+}
+
+void VclTest::formIsPlacedOnlyAtItsFirstShowing() {
+    vcl::TForm form;
+    form.SetPosition(vcl::TForm::poDesktopCenter);
+    form.resize(392, 102);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.hide();
+    form.move(10, 20);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.frameGeometry().topLeft(), QPoint(10, 20));
+}
+
+void VclTest::formFitsItsFrameToTheDesignedSize_data() {
+    QTest::addColumn<bool>("framed");
+    QTest::addColumn<QSize>("clientSize");
+    QTest::newRow("framed") << true << QSize(388, 98);
+    QTest::newRow("frameless") << false << QSize(392, 102);
+}
+
+void VclTest::formFitsItsFrameToTheDesignedSize() {
+    QFETCH(bool, framed);
+    QFETCH(QSize, clientSize);
+    TestForm window;
+    window.form.setWindowFlag(Qt::FramelessWindowHint, !framed);
+    window.show();
+    QTRY_COMPARE(window.form.size(), clientSize);
+    QCOMPARE(window.form.frameGeometry().size(), QSize(392, 102));
+}
+
+void VclTest::scrollBarsAppearWhenTheClientAreaIsSmallerThanTheControls_data() {
+    QTest::addColumn<QSize>("clientSize");
+    QTest::addColumn<bool>("horizontal");
+    QTest::addColumn<bool>("vertical");
+    QTest::newRow("designed size") << QSize(392, 102) << false << false;
+    QTest::newRow("exactly the controls") << QSize(335, 73) << false << false;
+    QTest::newRow("too narrow") << QSize(300, 102) << true << false;
+    QTest::newRow("too low") << QSize(392, 50) << false << true;
+    QTest::newRow("too small") << QSize(200, 50) << true << true;
+    QTest::newRow("narrow bar takes the bottom") << QSize(300, 80) << true << true;
+}
+
+void VclTest::scrollBarsAppearWhenTheClientAreaIsSmallerThanTheControls() {
+    QFETCH(QSize, clientSize);
+    QFETCH(bool, horizontal);
+    QFETCH(bool, vertical);
+    TestForm window;
+    window.label->SetCaption("label");
+    window.label->resize(20, 13);
+    window.show();
+    window.form.resize(clientSize);
+
+    const auto bars = window.form.findChildren<QScrollBar*>(Qt::FindDirectChildrenOnly);
+    QCOMPARE(bars.size(), 2);
+    for (const QScrollBar* bar : bars) {
+        const bool expected = bar->orientation() == Qt::Horizontal ? horizontal : vertical;
+        QCOMPARE(bar->isVisible(), expected);
+    }
+}
+
+void VclTest::scrollingMovesTheControls() {
+    TestForm window;
+    window.show();
+    window.form.resize(200, 102);
+    const auto bars = window.form.findChildren<QScrollBar*>(Qt::FindDirectChildrenOnly);
+    QScrollBar* horizontal = bars[0]->orientation() == Qt::Horizontal ? bars[0] : bars[1];
+    QVERIFY(horizontal->isVisible());
+    QCOMPARE(horizontal->maximum(), 335 - 200);
+
+    horizontal->setValue(100);
+    QCOMPARE(window.button->pos(), QPoint(160, 14));
+    QCOMPARE(window.before->pos(), QPoint(-92, 16));
+
+    window.form.resize(392, 102);
+    QVERIFY(!horizontal->isVisible());
+    QCOMPARE(window.button->pos(), QPoint(260, 14));
+}
+
+void VclTest::createFormStoresTheWindowBeforeConstructingIt() {
+    vcl::TForm* form = nullptr;
+    vcl::TForm* seenDuringConstruction = nullptr;
+    m_application->OnFormConstruction = [&] { seenDuringConstruction = form; };
+
+    m_application->CreateForm(form);
+    QVERIFY(form);
+    QCOMPARE(seenDuringConstruction, form);
+    QCOMPARE(m_application->MainForm(), form);
+    QCOMPARE(form->windowIconText(), "vcl_test");
+
+    vcl::TForm* second = nullptr;
+    m_application->CreateForm(second);
+    QCOMPARE(m_application->MainForm(), form);
+}
+
+void VclTest::failedConstructionLeavesTheReferenceNull_data() {
+    QTest::addColumn<bool>("failInHook");
+    QTest::newRow("hook throws") << true;
+    QTest::newRow("constructor throws") << false;
+}
+
+void VclTest::failedConstructionLeavesTheReferenceNull() {
+    QFETCH(bool, failInHook);
+    FailingForm* failing = nullptr;
+    vcl::TForm* form = nullptr;
+    bool storedAtOnce = false;
+    m_application->OnFormConstruction = [&] {
+        storedAtOnce = form || failing;
+        if (failInHook) {
+            throw std::runtime_error("no room for the window");
+        }
+    };
+
+    if (failInHook) {
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, m_application->CreateForm(form));
+    } else {
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, m_application->CreateForm(failing));
+    }
+    QVERIFY(storedAtOnce);
+    QVERIFY(!form);
+    QVERIFY(!failing);
+    QVERIFY(!m_application->MainForm());
+}
+
+void VclTest::runEntryShowsAnEscapedErrorAsApplicationError() {
+    std::vector<ShownBox> shown;
+    m_application->ShowFatalErrorBox = recordInto(shown);
+    QCOMPARE(m_application->RunEntry([] {}), 0);
+    QVERIFY(shown.empty());
+
+    QCOMPARE(m_application->RunEntry([] { throw std::runtime_error("no room for the window"); }),
+             1);
+    QCOMPARE(shown.size(), 1U);
+    QCOMPARE(shown.front().caption, "Application Error");
+    QCOMPARE(shown.front().text, "no room for the window.");
+    QCOMPARE(shown.front().icon, QMessageBox::Critical);
+}
+
+void VclTest::closingTheMainWindowEndsTheMessageLoop() {
+    vcl::TForm* form = nullptr;
+    m_application->CreateForm(form);
+    vcl::TForm* other = nullptr;
+    m_application->CreateForm(other);
+    bool loopWentOn = false;
+    QTimer::singleShot(0, other, [&] {
+        other->show();
+        other->close();
+        QTimer::singleShot(10, form, [&] {
+            loopWentOn = true;
+            form->close();
+        });
+    });
+    m_application->Run();
+    QVERIFY(loopWentOn);
+    QVERIFY(!form->isVisible());
+}
+
+QTEST_MAIN(VclTest)
+#include "vcl_test.moc"
