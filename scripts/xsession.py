@@ -33,7 +33,7 @@ STEP_TIMEOUT = 10.0
 POLL_INTERVAL = 0.02
 
 
-def wait_until(condition, what, timeout=STEP_TIMEOUT):
+def wait_until(condition, what, timeout=STEP_TIMEOUT, interval=POLL_INTERVAL):
     """Polls condition() until it returns something other than None or False; returns that.
 
     Raises TimeoutError naming what was awaited once the timeout has passed; what is a text,
@@ -46,7 +46,7 @@ def wait_until(condition, what, timeout=STEP_TIMEOUT):
         if time.monotonic() > deadline:
             awaited = what() if callable(what) else what
             raise TimeoutError(f"timed out after {timeout:g} s waiting for {awaited}")
-        time.sleep(POLL_INTERVAL)
+        time.sleep(interval)
 
 
 def live_members(group):

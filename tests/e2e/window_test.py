@@ -124,6 +124,7 @@ class ZelpaWindowTest(unittest.TestCase):
         # goes to lower case; the window's own caption stays "Zelpa".
         copy = self.output / "PENIZE.e2e.bin"
         shutil.copy2(self.executable, copy)
+        self.addCleanup(copy.unlink)
         self.zelpa.stop()
         self.zelpa = self.start(copy)
         self.assertEqual(self.zelpa.caption(), "Zelpa")
