@@ -1,0 +1,102 @@
+#include "forms.h"
+#include "zelpa.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <algorithm>
+#include <cstddef>
+#include <functional>
+#include <new>
+#include <stdexcept>
+#include <vector>
+
+// When the main window cannot be created, the program must not show a half-built window or
+// run its message loop: the last-resort "Application Error" box reports the error and the
+// program's entry gives exit code 1.
+class WindowCreationTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void failedCreationShowsApplicationErrorAndGivesOne_data();
+    void failedCreationShowsApplicationErrorAndGivesOne();
+};
+
+namespace {
+
+// What a box showed.
+struct ShownBox {
+    QString caption;
+    QString text;
+    Qt::TextFormat format;
+    QMessageBox::Icon icon;
+};
+
+// The program's entry, as the executable runs it.
+void programEntry() {
+    vcl::Application->Initialize();
+    vcl::Application->CreateForm(Form1);
+    vcl::Application->Run();
+}
+
+bool anyWindowShown() {
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(),
+                       [](const QWidget* window) { return window->isVisible(); });
+}
+
+} // namespace
+
+// Makes the construction of the main window fail.
+using Failure = std::function<void()>;
+Q_DECLARE_METATYPE(Failure)
+
+void WindowCreationTest::failedCreationShowsApplicationErrorAndGivesOne_data() {
+    QTest::addColumn<Failure>("failure");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("out of memory")
+        << Failure([] { throw std::bad_alloc(); }) << QStringLiteral("std::bad_alloc.");
+    QTest::newRow("a message") << Failure([] { throw std::runtime_error("No window handle"); })
+                               << QStringLiteral("No window handle.");
+    QTest::newRow("a message ending in a full stop")
+        << Failure([] { throw std::runtime_error("No window handle."); })
+        << QStringLiteral("No window handle.");
+    QTest::newRow("a message with markup")
+        << Failure([] { throw std::runtime_error("<b>bold</b> & more"); })
+        << QStringLiteral("<b>bold</b> & more.");
+}
+
+void WindowCreationTest::failedCreationShowsApplicationErrorAndGivesOne() {
+    QFETCH(Failure, failure);
+    QFETCH(QString, text);
+
+    std::vector<ShownBox> fatalBoxes;
+    std::vector<ShownBox> errorBoxes;
+    const auto readInto = [](std::vector<ShownBox>& boxes) {
+        return [&boxes](QMessageBox& box) {
+            boxes.push_back({box.windowTitle(), box.text(), box.textFormat(), box.icon()});
+        };
+    };
+
+    vcl::TApplication application;
+    application.ShowFatalErrorBox = readInto(fatalBoxes);
+    application.ShowErrorBox = readInto(errorBoxes);
+    application.OnFormConstruction = failure;
+
+    QCOMPARE(application.RunEntry(&programEntry), 1);
+
+    QCOMPARE(fatalBoxes.size(), std::size_t{1});
+    QVERIFY(errorBoxes.empty());
+    const ShownBox& box = fatalBoxes.front();
+    QCOMPARE(box.caption, QStringLiteral("Application Error"));
+    QCOMPARE(box.text, text);
+    QCOMPARE(box.format, Qt::PlainText);
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(Form1, nullptr);
+    QCOMPARE(application.MainForm(), nullptr);
+    QVERIFY(!anyWindowShown());
+}
+
+QTEST_MAIN(WindowCreationTest)
+#include "windowcreation_test.moc"
