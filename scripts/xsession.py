@@ -14,6 +14,7 @@ Needs Debian's python3-pyatspi, so run it with /usr/bin/python3.
 """
 
 import argparse
+import ctypes
 import functools
 import os
 import re
@@ -81,6 +82,17 @@ def stop_process_group(process, timeout=5.0):
             continue
 
 
+def exit_on_signal(signum, _frame):
+    raise SystemExit(128 + signum)
+
+
+def end_with_parent():
+    """Run in a child just before it starts: have the kernel end it when this process ends, even
+    if this one is killed before it can stop its children itself."""
+    PR_SET_PDEATHSIG = 1
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
+
+
 def read_line(stream, what, timeout=START_TIMEOUT):
     """Reads one line that a starting server writes when it is ready, within the timeout."""
     ready, _, _ = select.select([stream], [], [], timeout)
@@ -101,8 +113,11 @@ class XSession:
         self._log_dir = log_dir
         self._runtime_dir = None
         self._processes = []
+        self._sigterm_handler = None
 
     def __enter__(self):
+        # A test runner that gives up on us sends SIGTERM: tear down as on any other failure.
+        self._sigterm_handler = signal.signal(signal.SIGTERM, exit_on_signal)
         try:
             self._runtime_dir = tempfile.mkdtemp(prefix="zelpa-xsession-")
             self._log_dir = Path(self._log_dir or self._runtime_dir)
@@ -120,6 +135,7 @@ class XSession:
         return self
 
     def __exit__(self, *exc):
+        signal.signal(signal.SIGTERM, self._sigterm_handler)
         for process in reversed(self._processes):
             stop_process_group(process)
             if process.stdout:
@@ -136,7 +152,8 @@ class XSession:
         log = open(self._log_dir / log_name, "wb")
         with log:
             process = subprocess.Popen(argv, env=self.env, stdin=subprocess.DEVNULL, stdout=log,
-                                       stderr=subprocess.STDOUT, start_new_session=True)
+                                       stderr=subprocess.STDOUT, start_new_session=True,
+                                       preexec_fn=end_with_parent)
         self._processes.append(process)
         return process
 
@@ -162,7 +179,7 @@ class XSession:
                 ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
                  f"{self.width}x{self.height}x24", "-nolisten", "tcp"],
                 stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
-                pass_fds=[write_end], start_new_session=True)
+                pass_fds=[write_end], start_new_session=True, preexec_fn=end_with_parent)
         os.close(write_end)
         self._processes.append(process)
         with os.fdopen(read_end) as numbers:
@@ -196,7 +213,7 @@ class XSession:
             process = subprocess.Popen(
                 ["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1"],
                 env=self.env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=log,
-                start_new_session=True, text=True)
+                start_new_session=True, preexec_fn=end_with_parent, text=True)
         self._processes.append(process)
         return read_line(process.stdout, "the D-Bus session bus")
 
@@ -223,6 +240,12 @@ class Desktop:
 
     def caption(self, window):
         return (self._session.run("xdotool", "getwindowname", str(window)) or "").rstrip("\n")
+
+    def text_property(self, window, name):
+        """The strings of a text property of a window, such as WM_CLASS; [] if it has none."""
+        shown = self._session.run("xprop", "-id", str(window), name) or ""
+        _, found, values = shown.partition(" = ")
+        return re.findall(r'"((?:[^"\\]|\\.)*)"', values) if found else []
 
     def active_window(self):
         active = self._session.run("xdotool", "getactivewindow")

@@ -119,7 +119,7 @@ class ZelpaWindowTest(unittest.TestCase):
                 self.assert_focus_moves_to(self.zelpa.button())
         self.count("100", "292", self.zelpa.press_count)
 
-    def test_the_error_box_bears_the_title_taken_from_the_name_of_the_executable(self):
+    def test_the_error_box_and_the_task_bar_bear_the_title_taken_from_the_executable(self):
         # Everything from the first full stop on is dropped, the rest after the first letter
         # goes to lower case; the window's own caption stays "Zelpa".
         copy = self.output / "PENIZE.e2e.bin"
@@ -128,6 +128,10 @@ class ZelpaWindowTest(unittest.TestCase):
         self.zelpa.stop()
         self.zelpa = self.start(copy)
         self.assertEqual(self.zelpa.caption(), "Zelpa")
+        # A task bar names the application by its class and the window's icon name.
+        names = [self.zelpa.desktop.text_property(self.zelpa.window, atom)[-1:]
+                 for atom in ("WM_CLASS", "_NET_WM_ICON_NAME")]
+        self.assertEqual(names, [["Penize"], ["Penize"]])
         self.zelpa.enter_amount("x")
         self.zelpa.press_count()
         box = self.zelpa.wait_for_error_box()
