@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# The Debian package: deb_test.sh CPACK CPACK_CONFIG SCRATCH_DIR VERSION APPSTREAM_ID makes it
+# with CPack, checks its control fields (the Qt 6 runtime among its dependencies), that apt can
+# resolve them, and unpacks it into a scratch root to check the files and start the program.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/installed_tree.sh"
+cpack=$1 cpack_config=$2 scratch=$3 version=$4 appstream_id=$5
+
+# Whether a dependency list such as "libc6 (>= 2.34), libqt6core6 (>= 6.4.0)" names a package.
+depends_on() {
+    local list=$1 package=$2 entry entries
+    IFS=, read -ra entries <<<"$list"
+    for entry in "${entries[@]}"; do
+        entry=${entry# }
+        [[ ${entry%% *} == "$package" ]] && return 0
+    done
+    return 1
+}
+
+check_control_fields() {
+    local deb=$1 depends
+    [[ $(dpkg-deb -f "$deb" Package) == zelpa ]] || fail "the package is not called zelpa"
+    [[ $(dpkg-deb -f "$deb" Version) == "$version" ]] || fail "the package is not version $version"
+    [[ $(dpkg-deb -f "$deb" Architecture) == "$(dpkg --print-architecture)" ]] ||
+        fail "the package is not for $(dpkg --print-architecture)"
+    depends=$(dpkg-deb -f "$deb" Depends)
+    for package in libqt6widgets6 libqt6gui6 libqt6core6 libstdc++6 libc6; do
+        depends_on "$depends" "$package" || fail "Depends does not name $package: $depends"
+    done
+    depends_on "$(dpkg-deb -f "$deb" Recommends)" fonts-liberation ||
+        fail "Recommends does not name fonts-liberation"
+}
+
+# The software centre and the package describe the same release.
+check_release_matches() {
+    local metainfo=$1
+    grep -q "<release version=\"$version\"" "$metainfo" ||
+        fail "the AppStream metadata has no release $version"
+}
+
+# Still running after a few seconds means it found its libraries, made its window and sits in
+# its message loop; a missing library or plugin ends it at once.
+check_starts() {
+    local program=$1 status=0
+    QT_QPA_PLATFORM=offscreen timeout 5 "$program" </dev/null || status=$?
+    ((status == 124)) || fail "the installed program ended with status $status instead of running"
+}
+
+rm -rf "$scratch"
+"$cpack" --config "$cpack_config" -G DEB -B "$scratch/out" >"$scratch.log" 2>&1 ||
+    fail "cpack failed: $(cat "$scratch.log")"
+debs=("$scratch"/out/zelpa_*.deb)
+((${#debs[@]} == 1)) && [[ -f ${debs[0]} ]] || fail "cpack made no single zelpa_*.deb"
+deb=${debs[0]}
+
+check_control_fields "$deb"
+apt-get install --simulate --no-install-recommends "$deb" >/dev/null ||
+    fail "apt cannot resolve the package's dependencies"
+dpkg -x "$deb" "$scratch/root"
+check_installed_tree "$scratch/root" "$appstream_id"
+check_release_matches "$scratch/root/usr/share/metainfo/$appstream_id.metainfo.xml"
+check_starts "$scratch/root/usr/bin/zelpa"
+echo "$(basename "$deb"): Depends: $(dpkg-deb -f "$deb" Depends)"

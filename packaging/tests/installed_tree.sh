@@ -1,0 +1,58 @@
+# Checks of an installed Zelpa, shared by the install test and the package test. Source it, then
+# call check_installed_tree ROOT APPSTREAM_ID, ROOT being a system root whose usr/ holds it.
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# The files that make the desktop program, and nothing else: no library, header or test of the
+# build may end up installed.
+expected_files() {
+    local appstream_id=$1
+    printf '%s\n' usr/bin/zelpa \
+        usr/share/applications/zelpa.desktop \
+        usr/share/icons/hicolor/128x128/apps/zelpa.png \
+        usr/share/icons/hicolor/32x32/apps/zelpa.png \
+        "usr/share/metainfo/$appstream_id.metainfo.xml" | LC_ALL=C sort
+}
+
+check_files() {
+    local root=$1 appstream_id=$2 found
+    found=$(cd "$root" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort)
+    [[ $found == "$(expected_files "$appstream_id")" ]] ||
+        fail "installed files differ from the expected ones:" \
+            "$(diff <(expected_files "$appstream_id") <(echo "$found"))"
+    [[ -x $root/usr/bin/zelpa ]] || fail "usr/bin/zelpa is not executable"
+}
+
+check_icon_size() {
+    local icon=$1 size=$2 info
+    info=$(file -b "$icon")
+    [[ $info == "PNG image data, $size x $size,"* ]] || fail "$icon is not a $size x $size PNG: $info"
+}
+
+check_desktop_entry() {
+    local entry=$1
+    desktop-file-validate "$entry" || fail "desktop-file-validate rejects $entry"
+    grep -qx 'Name=Zelpa' "$entry" || fail "$entry has no Name=Zelpa"
+    grep -qx 'Exec=zelpa' "$entry" || fail "$entry does not start the installed zelpa"
+    grep -qx 'Icon=zelpa' "$entry" || fail "$entry does not name the installed icon"
+}
+
+# validate-tree also checks that the metadata's launchable desktop entry is there.
+check_appstream() {
+    local root=$1 appstream_id=$2
+    appstreamcli validate --no-net "$root/usr/share/metainfo/$appstream_id.metainfo.xml" ||
+        fail "appstreamcli rejects the metadata"
+    appstreamcli validate-tree --no-net "$root" || fail "appstreamcli rejects the installed tree"
+}
+
+check_installed_tree() {
+    local root=$1 appstream_id=$2
+    check_files "$root" "$appstream_id"
+    check_icon_size "$root/usr/share/icons/hicolor/32x32/apps/zelpa.png" 32
+    check_icon_size "$root/usr/share/icons/hicolor/128x128/apps/zelpa.png" 128
+    check_desktop_entry "$root/usr/share/applications/zelpa.desktop"
+    check_appstream "$root" "$appstream_id"
+}
