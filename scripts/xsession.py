@@ -367,10 +367,10 @@ class Zelpa:
     """The program running in a session, seen as a person sees it: the main window, its
     controls found by what they show, and the error box while one is open."""
 
-    def __init__(self, session, executable, log_name="zelpa.log"):
+    def __init__(self, session, executable, log_name="zelpa.log", arguments=()):
         self.desktop = Desktop(session)
         self._session = session
-        self._process = session.start([str(executable)], log_name)
+        self._process = session.start([str(executable), *arguments], log_name)
         self.window = wait_until(self._shown_window, "the window of Zelpa", START_TIMEOUT)
         self._form = wait_until(self._form, "the window of Zelpa on the accessibility bus",
                                  START_TIMEOUT)
