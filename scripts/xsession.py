@@ -425,11 +425,6 @@ class Zelpa:
                    if has_state(control, accessibility().STATE_FOCUSED)]
         return focused[0] if len(focused) == 1 else focused
 
-    def wait_for_focus(self, control):
-        """Waits until the control (an accessible) has the keyboard focus."""
-        wait_until(lambda: has_state(control, accessibility().STATE_FOCUSED),
-                   f"the focus on {describe(control)}")
-
     def wait_until_active(self):
         wait_until(lambda: self.desktop.active_window() == self.window,
                    "the window of Zelpa to be active")
