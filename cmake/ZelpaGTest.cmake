@@ -7,6 +7,12 @@ if(CMAKE_CROSSCOMPILING)
     set(INSTALL_GTEST OFF)
     add_subdirectory(${ZELPA_GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL
                      SYSTEM)
+    # The test programs run through the emulator (Wine), whose first start sets up its prefix:
+    # that takes longer than the test discovery waits for a program, so it happens here.
+    if(CMAKE_CROSSCOMPILING_EMULATOR)
+        execute_process(COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} wineboot --init TIMEOUT 300
+                        OUTPUT_QUIET ERROR_QUIET)
+    endif()
 else()
     find_package(GTest REQUIRED)
 endif()
