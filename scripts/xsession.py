@@ -25,6 +25,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import unittest
 import warnings
 from pathlib import Path
 
@@ -554,6 +555,17 @@ class ErrorBox:
         pyatspi = accessibility()
         return next((window for window in self._zelpa.top_level_accessibles()
                      if window.getRole() in (pyatspi.ROLE_ALERT, pyatspi.ROLE_DIALOG)), None)
+
+
+def run_end_to_end(test_case, usage):
+    """The entry of an end-to-end test script, run as `SCRIPT ZELPA OUTPUT_DIR [unittest
+    options]`: gives the test case the program and the folder for its output, and runs it."""
+    if len(sys.argv) < 3:
+        sys.exit(usage)
+    test_case.executable = Path(sys.argv[1]).resolve()
+    test_case.output = Path(sys.argv[2]).resolve()
+    test_case.output.mkdir(parents=True, exist_ok=True)
+    unittest.main(argv=[sys.argv[0], *sys.argv[3:]], verbosity=2)
 
 
 def show_headless(executable, screenshot):

@@ -185,14 +185,5 @@ class ZelpaWindowTest(unittest.TestCase):
         self.assertEqual(self.zelpa.close_with_alt_f4(), 0)
 
 
-def main():
-    if len(sys.argv) < 3:
-        sys.exit(__doc__)
-    ZelpaWindowTest.executable = Path(sys.argv[1]).resolve()
-    ZelpaWindowTest.output = Path(sys.argv[2]).resolve()
-    ZelpaWindowTest.output.mkdir(parents=True, exist_ok=True)
-    unittest.main(argv=[sys.argv[0], *sys.argv[3:]], verbosity=2)
-
-
 if __name__ == "__main__":
-    main()
+    xsession.run_end_to_end(ZelpaWindowTest, __doc__)
