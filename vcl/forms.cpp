@@ -44,10 +44,8 @@ QString toQString(const std::string& text) {
 class DisplayOpening {
 public:
     explicit DisplayOpening(const char* programPath)
-        : m_programName(QFileInfo(QString::fromLocal8Bit(programPath)).fileName().toStdString()) {
-        s_current = this;
-        m_previous = qInstallMessageHandler(&DisplayOpening::collect);
-    }
+        : m_programName(QFileInfo(QString::fromLocal8Bit(programPath)).fileName().toStdString())
+        , m_previous(collectFor(this)) {}
 
     ~DisplayOpening() {
         qInstallMessageHandler(m_previous);
@@ -67,6 +65,11 @@ private:
         std::string category;
         QString text;
     };
+
+    static QtMessageHandler collectFor(DisplayOpening* opening) {
+        s_current = opening;
+        return qInstallMessageHandler(&DisplayOpening::collect);
+    }
 
     static void collect(QtMsgType type, const QMessageLogContext& context, const QString& text) {
         if (type == QtFatalMsg) {
@@ -153,15 +156,15 @@ void TApplication::Terminate() {
     QCoreApplication::quit();
 }
 
-void TApplication::HandleException(const std::exception& error) {
+void TApplication::HandleException(const std::exception& error) const {
     showBox(ShowErrorBox, m_title, error.what());
 }
 
-void TApplication::ShowFatalError(const std::string& message) {
+void TApplication::ShowFatalError(const std::string& message) const {
     showBox(ShowFatalErrorBox, kFatalCaption, message);
 }
 
-int TApplication::RunEntry(const std::function<void()>& entry) {
+int TApplication::RunEntry(const std::function<void()>& entry) const {
     try {
         entry();
         return 0;
@@ -195,9 +198,9 @@ int RunProgram(int& argc, char** argv, const std::function<void()>& entry) {
 }
 
 TForm::TForm(QWidget* parent)
-    : QWidget(parent) {
-    m_horzScrollBar = new QScrollBar(Qt::Horizontal, this);
-    m_vertScrollBar = new QScrollBar(Qt::Vertical, this);
+    : QWidget(parent)
+    , m_horzScrollBar(new QScrollBar(Qt::Horizontal, this))
+    , m_vertScrollBar(new QScrollBar(Qt::Vertical, this)) {
     for (QScrollBar* bar : {m_horzScrollBar, m_vertScrollBar}) {
         bar->hide();
         bar->setFocusPolicy(Qt::NoFocus);

@@ -63,10 +63,10 @@ public:
 
     /// Shows an exception that left an event handler in the error box, captioned with the
     /// title; the message loop goes on afterwards.
-    void HandleException(const std::exception& error);
+    void HandleException(const std::exception& error) const;
 
     /// Shows `message` in the last-resort box captioned "Application Error".
-    void ShowFatalError(const std::string& message);
+    void ShowFatalError(const std::string& message) const;
 
     /// Shows the error boxes of HandleException; replaceable.
     TErrorDisplay ShowErrorBox;
@@ -79,7 +79,7 @@ public:
 
     /// Runs the program's entry: 0 when it returns, 1 after the "Application Error" box when
     /// an exception leaves it.
-    int RunEntry(const std::function<void()>& entry);
+    int RunEntry(const std::function<void()>& entry) const;
 
 private:
     void adoptForm(TForm* form);

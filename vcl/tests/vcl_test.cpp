@@ -2,6 +2,7 @@
 #include "forms.h"
 #include "stdctrls.h"
 #include "sysutils.h"
+#include "widgettesting.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -10,34 +11,13 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 #include <memory>
 #include <stdexcept>
 
 namespace {
 
-// Clicks the middle of `target` through its window, as the windowing system delivers a click,
-// so that a modal box blocks it.
-void clickThroughWindow(QWidget* target) {
-    QWidget* window = target->window();
-    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
-                      target->mapTo(window, target->rect().center()));
-}
-
-// Runs `act` on the modal box once it is open and shown, from within its modal loop.
-void whenBoxOpens(const std::function<void(QMessageBox*)>& act) {
-    auto* poll = new QTimer(qApp);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box && box->isVisible()) {
-            poll->deleteLater();
-            poll->stop();
-            act(box);
-        }
-    });
-    poll->start(10);
-}
+using widgettesting::clickThroughWindow;
 
 // A window with two edit fields around a radio group and a button after them, built in code as
 // the program's description builds its own.
@@ -287,7 +267,7 @@ void VclTest::errorBoxBlocksTheWindowAndGivesTheFocusBack() {
     QCOMPARE(QApplication::focusWidget(), window.button);
 
     bool blocked = false;
-    whenBoxOpens([&](QMessageBox* box) {
+    const widgettesting::WhenBoxOpens clickWindowThenOk([&](QMessageBox* box) {
         clickThroughWindow(window.button);
         blocked = clicks == 1;
         clickThroughWindow(box->button(QMessageBox::Ok));
@@ -570,14 +550,16 @@ void VclTest::closingTheMainWindowEndsTheMessageLoop() {
     vcl::TForm* other = nullptr;
     m_application->CreateForm(other);
     bool loopWentOn = false;
-    QTimer::singleShot(0, other, [&] {
+    const widgettesting::Soon closeOther([&] {
         other->show();
         other->close();
-        QTimer::singleShot(10, form, [&] {
+    });
+    const widgettesting::Soon closeMain(
+        [&] {
             loopWentOn = true;
             form->close();
-        });
-    });
+        },
+        10);
     m_application->Run();
     QVERIFY(loopWentOn);
     QVERIFY(!form->isVisible());

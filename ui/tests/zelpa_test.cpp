@@ -1,0 +1,341 @@
+#include "extctrls.h"
+#include "forms.h"
+#include "stdctrls.h"
+#include "widgettesting.h"
+#include "zelpa.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTest>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+using widgettesting::clickThroughWindow;
+
+const QRegularExpression kElapsedTime(QStringLiteral("^\\d+:\\d{1,2}:\\d{1,2}:\\d{1,3}$"));
+
+void typeInto(TForm1& form, const QString& text) {
+    form.Edit1->setFocus();
+    form.Edit1->clear();
+    QTest::keyClicks(form.Edit1, text);
+}
+
+// The program's entry, as the executable runs it.
+void programEntry() {
+    vcl::Application->Initialize();
+    vcl::Application->CreateForm(Form1);
+    vcl::Application->Run();
+}
+
+QString label(const vcl::TLabel* label) {
+    return QString::fromStdString(label->Caption());
+}
+
+QString text(const vcl::TEdit* edit) {
+    return QString::fromStdString(edit->Text());
+}
+
+QList<QRadioButton*> itemsOf(const TForm1& form) {
+    return form.RadioGroup1->findChildren<QRadioButton*>();
+}
+
+} // namespace
+
+// The main window as a person uses it: what it shows at start, what the keys do and what a
+// click on "Pocitej" shows, on the offscreen platform with one screen of 800 x 600.
+class ZelpaTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void startUpShowsTheWindowAsDesignedAndEndsWithZero();
+    void startUpEndsWithOneWhenTheWindowCannotBeCreated();
+    void controlStandsWhereDesigned_data();
+    void controlStandsWhereDesigned();
+    void methodItemsStandInOneColumn();
+    void tabRunsFromEditToButtonToSelectedItemAndBack_data();
+    void tabRunsFromEditToButtonToSelectedItemAndBack();
+
+    void clickShowsTheCountAndTheTime_data();
+    void clickShowsTheCountAndTheTime();
+    void keyOnTheWindow_data();
+    void keyOnTheWindow();
+    void pickingAMethodChangesOnlyTheSelection();
+
+    void invalidAmountShowsTheErrorBoxAndLeavesTheCount_data();
+    void invalidAmountShowsTheErrorBoxAndLeavesTheCount();
+    void windowIsBlockedByTheErrorBoxAndUsableAfterIt();
+
+private:
+    void showWindow();
+
+    std::unique_ptr<vcl::TApplication> m_application;
+    std::unique_ptr<TForm1> m_form;
+    std::vector<std::pair<QString, QString>> m_errorBoxes;
+};
+
+void ZelpaTest::init() {
+    m_application = std::make_unique<vcl::TApplication>();
+    m_errorBoxes.clear();
+    m_application->ShowErrorBox = [this](QMessageBox& box) {
+        QCOMPARE(box.textFormat(), Qt::PlainText);
+        m_errorBoxes.emplace_back(box.windowTitle(), box.text());
+    };
+}
+
+void ZelpaTest::cleanup() {
+    m_form.reset();
+    m_application.reset();
+    Form1 = nullptr;
+}
+
+void ZelpaTest::showWindow() {
+    m_form = std::make_unique<TForm1>();
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+}
+
+void ZelpaTest::startUpShowsTheWindowAsDesignedAndEndsWithZero() {
+    QVERIFY(!Form1);
+    bool checked = false;
+    const widgettesting::Soon checkAndClose([&] {
+        QVERIFY(QTest::qWaitForWindowActive(Form1));
+        QCOMPARE(m_application->MainForm(), Form1);
+        QCOMPARE(Form1->windowTitle(), "Zelpa");
+        QCOMPARE(Form1->windowIconText(), "zelpa_test");
+        QCOMPARE(Form1->frameGeometry(), QRect(204, 249, 392, 102));
+        QCOMPARE(Form1->size(), QSize(392, 102).shrunkBy(Form1->windowHandle()->frameMargins()));
+        QCOMPARE(QApplication::focusWidget(), Form1->Edit1);
+        QCOMPARE(text(Form1->Edit1), "");
+        QCOMPARE(Form1->RadioGroup1->ItemIndex(), 1);
+        QCOMPARE(label(Form1->Label1), "0");
+        QCOMPARE(label(Form1->Label2), "");
+        for (const QScrollBar* bar : Form1->findChildren<QScrollBar*>()) {
+            QVERIFY(!bar->isVisible());
+        }
+        checked = true;
+        Form1->close();
+    });
+    QCOMPARE(m_application->RunEntry(programEntry), 0);
+    QVERIFY(checked);
+}
+
+void ZelpaTest::startUpEndsWithOneWhenTheWindowCannotBeCreated() {
+    bool storedAtOnce = false;
+    m_application->OnFormConstruction = [&] {
+        storedAtOnce = Form1 != nullptr;
+        throw std::runtime_error("no window handle");
+    };
+    QString fatalCaption;
+    m_application->ShowFatalErrorBox = [&](QMessageBox& box) { fatalCaption = box.windowTitle(); };
+
+    QCOMPARE(m_application->RunEntry(programEntry), 1);
+    QVERIFY(storedAtOnce);
+    QVERIFY(!Form1);
+    QCOMPARE(fatalCaption, "Application Error");
+}
+
+void ZelpaTest::controlStandsWhereDesigned_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("text");
+    // A label's width is that of its text in the window's font (one space when empty).
+    QTest::newRow("Label1") << "Label1" << QRect(272, 28, -1, 13) << "0";
+    QTest::newRow("Label2") << "Label2" << QRect(112, 48, -1, 13) << "";
+    QTest::newRow("Label3") << "Label3" << QRect(8, 48, -1, 13) << "spočínáno za čas:";
+    QTest::newRow("Label4") << "Label4" << QRect(272, 8, -1, 13) << "Možností:";
+    QTest::newRow("Edit1") << "Edit1" << QRect(8, 16, 57, 21) << "";
+    QTest::newRow("Button1") << "Button1" << QRect(184, 14, 75, 25) << "Pocitej";
+    QTest::newRow("RadioGroup1") << "RadioGroup1" << QRect(72, 6, 105, 41) << "Možnosti výpočtu";
+}
+
+void ZelpaTest::controlStandsWhereDesigned() {
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, text);
+    showWindow();
+    auto* control = m_form->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
+    QVERIFY(control);
+    const char* property = qobject_cast<vcl::TEdit*>(control) ? "Text" : "Caption";
+    QCOMPARE(control->property(property).toString(), text);
+    if (qobject_cast<vcl::TLabel*>(control)) {
+        geometry.setWidth(control->fontMetrics().horizontalAdvance(text.isEmpty() ? " " : text));
+    }
+    QCOMPARE(control->geometry(), geometry);
+    QCOMPARE(control->font().pixelSize(), 11);
+}
+
+void ZelpaTest::methodItemsStandInOneColumn() {
+    showWindow();
+    const QList<QRadioButton*> items = itemsOf(*m_form);
+    QCOMPARE(items.size(), 2);
+    QCOMPARE(items[0]->text(), "hrubá sílá");
+    QCOMPARE(items[0]->geometry(), QRect(8, 14, 95, 11));
+    QCOMPARE(items[1]->text(), "optimalizace");
+    QCOMPARE(items[1]->geometry(), QRect(8, 25, 95, 11));
+    QVERIFY(items[1]->isChecked());
+}
+
+void ZelpaTest::tabRunsFromEditToButtonToSelectedItemAndBack_data() {
+    QTest::addColumn<int>("selected");
+    QTest::newRow("optimalizace selected") << 1;
+    QTest::newRow("hrubá sílá selected") << 0;
+}
+
+void ZelpaTest::tabRunsFromEditToButtonToSelectedItemAndBack() {
+    QFETCH(int, selected);
+    showWindow();
+    m_form->RadioGroup1->SetItemIndex(selected);
+    QWindow* window = m_form->windowHandle();
+    const QList<QWidget*> expected{m_form->Button1, itemsOf(*m_form)[selected], m_form->Edit1};
+
+    QCOMPARE(QApplication::focusWidget(), m_form->Edit1);
+    for (QWidget* next : expected) {
+        QTest::keyClick(window, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), next);
+    }
+}
+
+void ZelpaTest::clickShowsTheCountAndTheTime_data() {
+    QTest::addColumn<int>("method");
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("count");
+    QTest::newRow("hrubá sílá, 100") << 0 << "100"
+                                     << "292";
+    QTest::newRow("optimalizace, 100") << 1 << "100"
+                                       << "292";
+    QTest::newRow("hrubá sílá, 7490") << 0 << "7490"
+                                      << "2151817950";
+    QTest::newRow("optimalizace, 7490") << 1 << "7490"
+                                        << "2151817950";
+    QTest::newRow("optimalizace, 10000") << 1 << "10000"
+                                         << "6794128501";
+    QTest::newRow("optimalizace, '  +0100'") << 1 << "  +0100"
+                                             << "292";
+    QTest::newRow("hrubá sílá, $64") << 0 << "$64"
+                                     << "292";
+    QTest::newRow("optimalizace, -50") << 1 << "-50"
+                                       << "0";
+}
+
+void ZelpaTest::clickShowsTheCountAndTheTime() {
+    QFETCH(int, method);
+    QFETCH(QString, amount);
+    QFETCH(QString, count);
+    showWindow();
+    clickThroughWindow(itemsOf(*m_form)[method]);
+    typeInto(*m_form, amount);
+    clickThroughWindow(m_form->Button1);
+
+    QVERIFY(m_errorBoxes.empty());
+    QCOMPARE(label(m_form->Label1), count);
+    QVERIFY2(kElapsedTime.match(label(m_form->Label2)).hasMatch(),
+             qPrintable(label(m_form->Label2)));
+    for (const vcl::TLabel* shown : {m_form->Label1, m_form->Label2}) {
+        QCOMPARE(shown->width(), shown->fontMetrics().horizontalAdvance(shown->text()));
+    }
+    QCOMPARE(m_form->Label1->x(), 272);
+    QCOMPARE(m_form->Label2->x(), 112);
+}
+
+void ZelpaTest::keyOnTheWindow_data() {
+    QTest::addColumn<bool>("onButton");
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<bool>("counts");
+    const Qt::KeyboardModifiers none;
+    const Qt::KeyboardModifiers keypad(Qt::KeypadModifier);
+    QTest::newRow("Enter in Edit1") << false << Qt::Key_Return << none << false;
+    QTest::newRow("keypad Enter in Edit1") << false << Qt::Key_Enter << keypad << false;
+    QTest::newRow("Escape in Edit1") << false << Qt::Key_Escape << none << false;
+    QTest::newRow("Enter on Button1") << true << Qt::Key_Return << none << true;
+    QTest::newRow("keypad Enter on Button1") << true << Qt::Key_Enter << keypad << true;
+    QTest::newRow("Space on Button1") << true << Qt::Key_Space << none << true;
+    QTest::newRow("Escape on Button1") << true << Qt::Key_Escape << none << false;
+}
+
+void ZelpaTest::keyOnTheWindow() {
+    QFETCH(bool, onButton);
+    QFETCH(Qt::Key, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(bool, counts);
+    showWindow();
+    typeInto(*m_form, "100");
+    if (onButton) {
+        m_form->Button1->setFocus();
+    }
+    QTest::keyClick(m_form->windowHandle(), key, modifiers);
+
+    QCOMPARE(label(m_form->Label1), counts ? "292" : "0");
+    QCOMPARE(label(m_form->Label2).isEmpty(), !counts);
+    QVERIFY(m_form->isVisible());
+    QCOMPARE(text(m_form->Edit1), "100");
+}
+
+void ZelpaTest::pickingAMethodChangesOnlyTheSelection() {
+    showWindow();
+    clickThroughWindow(itemsOf(*m_form)[0]);
+    QCOMPARE(m_form->RadioGroup1->ItemIndex(), 0);
+    QCOMPARE(label(m_form->Label1), "0");
+    QCOMPARE(label(m_form->Label2), "");
+    QVERIFY(m_errorBoxes.empty());
+}
+
+void ZelpaTest::invalidAmountShowsTheErrorBoxAndLeavesTheCount_data() {
+    QTest::addColumn<QString>("amount");
+    QTest::newRow("empty") << "";
+    QTest::newRow("abc") << "abc";
+    QTest::newRow("1.0") << "1.0";
+    QTest::newRow("<b>x</b>") << "<b>x</b>";
+    QTest::newRow("'100 '") << "100 ";
+    QTest::newRow("2147483648") << "2147483648";
+}
+
+void ZelpaTest::invalidAmountShowsTheErrorBoxAndLeavesTheCount() {
+    QFETCH(QString, amount);
+    showWindow();
+    typeInto(*m_form, "100");
+    clickThroughWindow(m_form->Button1);
+    typeInto(*m_form, amount);
+    clickThroughWindow(m_form->Button1);
+
+    QCOMPARE(m_errorBoxes.size(), 1U);
+    QCOMPARE(m_errorBoxes.front().first, "zelpa_test");
+    QCOMPARE(m_errorBoxes.front().second, "'" + amount + "' is not a valid integer value.");
+    QCOMPARE(label(m_form->Label1), "292");
+    QCOMPARE(label(m_form->Label2), "pracuji...");
+}
+
+void ZelpaTest::windowIsBlockedByTheErrorBoxAndUsableAfterIt() {
+    const widgettesting::WhenBoxOpens tryWindowThenOk([this](QMessageBox* box) {
+        QTest::keyClick(m_form->windowHandle(), Qt::Key_7);
+        clickThroughWindow(m_form->Button1);
+        m_errorBoxes.emplace_back(box->windowTitle(), box->text());
+        clickThroughWindow(box->button(QMessageBox::Ok));
+    });
+    m_application->ShowErrorBox = [](QMessageBox& box) { box.exec(); };
+    showWindow();
+    clickThroughWindow(m_form->Button1);
+
+    QCOMPARE(m_errorBoxes.size(), 1U);
+    QCOMPARE(text(m_form->Edit1), "");
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    QCOMPARE(QApplication::focusWidget(), m_form->Button1);
+
+    typeInto(*m_form, "100");
+    clickThroughWindow(m_form->Button1);
+    QCOMPARE(m_errorBoxes.size(), 1U);
+    QCOMPARE(label(m_form->Label1), "292");
+}
+
+QTEST_MAIN(ZelpaTest)
+#include "zelpa_test.moc"
