@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# The Windows icon resource, which only a Windows build compiles: windows_icon_test.sh WINDRES
+# RC_FILE compiles it with the MinGW resource compiler and checks that it holds the group icon
+# MAINICON with one image of 32 x 32 pixels in 16 colours.
+set -euo pipefail
+windres=$1 rc_file=$2
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+"$windres" -O res "$rc_file" -o "$scratch/zelpa.res"
+resources=$("$windres" -i "$scratch/zelpa.res" -O rc)
+
+grep -q '^"MAINICON" 14 /\* RT_GROUP_ICON \*/' <<<"$resources" ||
+    { echo "FAIL: no group icon MAINICON in $rc_file" >&2; exit 1; }
+# One element: width 32 (octal 040), height 32, 16 colours (octal 020), 4 bits per pixel.
+grep -q 'Has 1 elements' <<<"$resources" ||
+    { echo "FAIL: MAINICON does not hold exactly one image" >&2; exit 1; }
+grep -q '"\\040\\040\\020\\000", 1, 4,' <<<"$resources" ||
+    { echo "FAIL: the image of MAINICON is not 32 x 32 in 16 colours" >&2; exit 1; }
+echo "MAINICON: one image, 32 x 32, 16 colours"
