@@ -7,14 +7,18 @@ windres=$1 rc_file=$2
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
 "$windres" -O res "$rc_file" -o "$scratch/zelpa.res"
 resources=$("$windres" -i "$scratch/zelpa.res" -O rc)
 
 grep -q '^"MAINICON" 14 /\* RT_GROUP_ICON \*/' <<<"$resources" ||
-    { echo "FAIL: no group icon MAINICON in $rc_file" >&2; exit 1; }
+    fail "no group icon MAINICON in $rc_file"
 # One element: width 32 (octal 040), height 32, 16 colours (octal 020), 4 bits per pixel.
-grep -q 'Has 1 elements' <<<"$resources" ||
-    { echo "FAIL: MAINICON does not hold exactly one image" >&2; exit 1; }
+grep -q 'Has 1 elements' <<<"$resources" || fail "MAINICON does not hold exactly one image"
 grep -q '"\\040\\040\\020\\000", 1, 4,' <<<"$resources" ||
-    { echo "FAIL: the image of MAINICON is not 32 x 32 in 16 colours" >&2; exit 1; }
+    fail "the image of MAINICON is not 32 x 32 in 16 colours"
 echo "MAINICON: one image, 32 x 32, 16 colours"
