@@ -50,7 +50,9 @@ rm -rf "$scratch"
 "$cpack" --config "$cpack_config" -G DEB -B "$scratch/out" >"$scratch.log" 2>&1 ||
     fail "cpack failed: $(cat "$scratch.log")"
 debs=("$scratch"/out/zelpa_*.deb)
-((${#debs[@]} == 1)) && [[ -f ${debs[0]} ]] || fail "cpack made no single zelpa_*.deb"
+if ((${#debs[@]} != 1)) || [[ ! -f ${debs[0]} ]]; then
+    fail "cpack made no single zelpa_*.deb"
+fi
 deb=${debs[0]}
 
 check_control_fields "$deb"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Checks of an installed Zelpa, shared by the install test and the package test. Source it, then
 # call check_installed_tree ROOT APPSTREAM_ID, ROOT being a system root whose usr/ holds it.
 
