@@ -310,7 +310,7 @@ void TForm::closeEvent(QCloseEvent* event) {
     }
 }
 
-void TForm::updateScrollBars() {
+QSize TForm::controlsExtent() const {
     QSize extent;
     for (const QWidget* control : controls()) {
         if (!control->isHidden()) {
@@ -318,6 +318,21 @@ void TForm::updateScrollBars() {
             extent = extent.expandedTo(QSize(unscrolled.right() + 1, unscrolled.bottom() + 1));
         }
     }
+    return extent;
+}
+
+// Shows `bar` at `place` while `overflow` pixels of the controls lie beyond the visible
+// `page`, and hides it (scrolled back to 0) while none do.
+static void showScrollBarFor(QScrollBar* bar, int overflow, int page, const QRect& place) {
+    bar->setGeometry(place);
+    bar->setRange(0, std::max(0, overflow));
+    bar->setPageStep(page);
+    bar->setVisible(overflow > 0);
+    bar->raise();
+}
+
+void TForm::updateScrollBars() {
+    const QSize extent = controlsExtent();
     const int thickness = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
     bool horz = extent.width() > width();
     bool vert = extent.height() > height();
@@ -325,16 +340,10 @@ void TForm::updateScrollBars() {
     horz = horz || (vert && extent.width() > width() - thickness);
     const QSize visible(width() - (vert ? thickness : 0), height() - (horz ? thickness : 0));
 
-    m_horzScrollBar->setGeometry(0, visible.height(), visible.width(), thickness);
-    m_horzScrollBar->setRange(0, horz ? extent.width() - visible.width() : 0);
-    m_horzScrollBar->setPageStep(visible.width());
-    m_horzScrollBar->setVisible(horz);
-    m_vertScrollBar->setGeometry(visible.width(), 0, thickness, visible.height());
-    m_vertScrollBar->setRange(0, vert ? extent.height() - visible.height() : 0);
-    m_vertScrollBar->setPageStep(visible.height());
-    m_vertScrollBar->setVisible(vert);
-    m_horzScrollBar->raise();
-    m_vertScrollBar->raise();
+    showScrollBarFor(m_horzScrollBar, extent.width() - visible.width(), visible.width(),
+                     QRect(0, visible.height(), visible.width(), thickness));
+    showScrollBarFor(m_vertScrollBar, extent.height() - visible.height(), visible.height(),
+                     QRect(visible.width(), 0, thickness, visible.height()));
 }
 
 void TForm::scrollControlsTo(QPoint offset) {

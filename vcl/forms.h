@@ -118,8 +118,10 @@ public:
     };
     Q_ENUM(TPosition)
 
+    /// An empty window; a program's window class builds its controls from its description.
     explicit TForm(QWidget* parent = nullptr);
 
+    /// Where the window appears at its first showing; poDesigned by default.
     TPosition Position() const { return m_position; }
     void SetPosition(TPosition position) { m_position = position; }
 
@@ -129,6 +131,8 @@ public:
     int FontHeight() const { return -font().pixelSize(); }
     void SetFontHeight(int height);
 
+    /// At the first showing, takes the size as the outer size to keep once the frame is known,
+    /// and places the window as Position says.
     void setVisible(bool visible) override;
 
 protected:
@@ -144,6 +148,7 @@ private:
     void fitFrameToOuterSize();
     bool isControl(const QObject* object) const;
     QList<QWidget*> controls() const;
+    QSize controlsExtent() const;
     void updateScrollBars();
     void scrollControlsTo(QPoint offset);
 
