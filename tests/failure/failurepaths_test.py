@@ -1,15 +1,18 @@
 #!/usr/bin/python3
-"""Zelpa on a virtual X server with a window manager, closed at awkward moments and started
-with arguments it does not take. Closed while the error box is open or while a count runs, the
-program must end with exit code 0 and leave nothing running; the window is closed the way a
-task bar closes it: the window manager is asked to close the main window (wmctrl), and asks
-the program in turn. Arguments must change nothing.
+"""Zelpa on a virtual X server with a window manager, where things go wrong: closed while the
+error box is open or while a count runs, started with arguments it does not take, given a
+megabyte to count. Closed, the program must end with exit code 0 and leave nothing running;
+the window is closed the way a task bar closes it: the window manager is asked to close the
+main window (wmctrl), and asks the program in turn. Arguments must change nothing. A megabyte
+pasted from the clipboard must come back whole in the error box, and the window must count
+again afterwards.
 
-    closing_test.py ZELPA OUTPUT_DIR [unittest options]
+    failurepaths_test.py ZELPA OUTPUT_DIR [unittest options]
 
 The logs of the session's processes go to OUTPUT_DIR/logs.
 """
 
+import subprocess
 import sys
 import unittest
 from pathlib import Path
@@ -24,11 +27,13 @@ from xsession import wait_until  # noqa: E402
 LONG_COUNT = "12000"
 # Long enough for any count this test starts to finish.
 EXIT_TIMEOUT = 120.0
+# Laying out a megabyte of text takes the error box seconds.
+MEGABYTE_BOX_TIMEOUT = 60.0
 # Arguments of every kind; Qt's own options (-style, -platform) are left out, Qt may act on them.
 ARGUMENTS = ["100", "--help", "-v", "--amount=5", "/etc/passwd", "hrubá sílá", ""]
 
 
-class ClosingTest(unittest.TestCase):
+class FailurePathsTest(unittest.TestCase):
     executable = None
     output = None
 
@@ -46,6 +51,14 @@ class ClosingTest(unittest.TestCase):
     def ask_window_manager_to_close(self):
         closed = self.session.run("wmctrl", "-i", "-c", hex(self.zelpa.window))
         self.assertIsNotNone(closed, "wmctrl could not ask the window manager to close")
+
+    def paste(self, text):
+        """Puts the text on the clipboard, for one request, and pastes it into the amount."""
+        subprocess.run(["xclip", "-selection", "clipboard", "-loops", "1"], input=text.encode(),
+                       env=self.session.env, check=True, timeout=xsession.STEP_TIMEOUT)
+        self.zelpa.enter_amount("")
+        self.zelpa.desktop.key("ctrl+v")
+        wait_until(lambda: len(self.zelpa.amount()) == len(text), "the pasted text")
 
     def assert_ends_with_0_and_leaves_nothing(self, timeout=xsession.STEP_TIMEOUT):
         wait_until(lambda: not self.zelpa.running(), "Zelpa to end", timeout)
@@ -85,5 +98,19 @@ class ClosingTest(unittest.TestCase):
         self.assertEqual(self.zelpa.close_with_alt_f4(), 0)
 
 
+    def test_a_pasted_megabyte_comes_back_whole_in_the_error_box_and_the_window_counts_after(self):
+        self.start()
+        megabyte = "9" * (1 << 20)
+        self.paste(megabyte)
+        self.zelpa.press_count()
+        window = wait_until(self.zelpa.other_window, "the error box", MEGABYTE_BOX_TIMEOUT)
+        box = xsession.ErrorBox(self.zelpa, window)
+        self.assertEqual(box.text(), f"'{megabyte}' is not a valid integer value.")
+        box.press_ok()
+        self.zelpa.enter_amount("100")
+        self.zelpa.press_count()
+        self.zelpa.wait_for_count("292")
+
+
 if __name__ == "__main__":
-    xsession.run_end_to_end(ClosingTest, __doc__)
+    xsession.run_end_to_end(FailurePathsTest, __doc__)
