@@ -79,7 +79,7 @@ void ProgramStartTest::endsWithOneLineWhenNoDisplayOpens() {
     QVERIFY2(outcome.out.isEmpty(), outcome.out.constData());
     QVERIFY2(outcome.err.endsWith('\n'), outcome.err.constData());
     QVERIFY2(outcome.err.count('\n') == 1, outcome.err.constData());
-    QVERIFY2(outcome.err.trimmed().size() > 0, "the line is empty");
+    QVERIFY2(outcome.err.toLower().contains("display"), outcome.err.constData());
 }
 
 void ProgramStartTest::sameLineWhateverTheArguments_data() {
