@@ -10,6 +10,7 @@ TButton::TButton(QWidget* parent)
     connect(this, &QPushButton::clicked, this, &TButton::Click);
 }
 
+// Fires OnClick for a click, however it came.
 void TButton::Click() {
     try {
         emit OnClick(this);

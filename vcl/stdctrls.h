@@ -24,7 +24,6 @@ public:
 
     /// The whole text as the user typed it.
     std::string Text() const { return text().toStdString(); }
-    void SetText(const std::string& text) { setText(QString::fromStdString(text)); }
 };
 
 // A push button that is neither a default nor a cancel button: a mouse click, or Space or
@@ -35,10 +34,8 @@ class TButton : public QPushButton {
     Q_PROPERTY(QString Caption READ text WRITE setText)
 
 public:
+    /// A button whose clicks fire OnClick.
     explicit TButton(QWidget* parent = nullptr);
-
-    /// Fires OnClick as a click does.
-    void Click();
 
 signals:
     /// The click event; Sender is the button.
@@ -46,6 +43,9 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void Click();
 };
 
 // A label that sizes itself to its caption, its left edge fixed. An empty label is as wide as
@@ -55,8 +55,10 @@ class TLabel : public QLabel {
     Q_PROPERTY(QString Caption READ text WRITE setCaption)
 
 public:
+    /// An empty label: one space wide and one line high.
     explicit TLabel(QWidget* parent = nullptr);
 
+    /// The text shown; setting it resizes the label to the text at once.
     std::string Caption() const { return text().toStdString(); }
     void SetCaption(const std::string& caption) { setCaption(QString::fromStdString(caption)); }
 
