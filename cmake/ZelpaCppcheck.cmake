@@ -6,7 +6,8 @@
 #   BINARY_DIR        the build tree, where uic and moc write their output
 # The build's database also holds uic/moc output; cppcheck 2.10 cannot narrow a project to
 # some of its files, so the database is narrowed here to the files listed in SOURCES, and the
-# include paths into the build tree are dropped so that generated headers stay unread.
+# include paths into the build tree are dropped so that generated headers stay unread. A command
+# goes back into the database as a JSON string, so its backslashes and quotes are escaped.
 cmake_policy(VERSION 3.25)
 
 file(STRINGS "${SOURCES}" own_sources)
@@ -23,6 +24,8 @@ foreach(index RANGE ${last})
     if(source IN_LIST own_sources)
         string(JSON command GET "${entry}" command)
         string(REGEX REPLACE " -I${binary_dir_regex}/[^ ]*" "" command "${command}")
+        string(REPLACE "\\" "\\\\" command "${command}")
+        string(REPLACE "\"" "\\\"" command "${command}")
         string(JSON entry SET "${entry}" command "\"${command}\"")
         string(JSON narrowed SET "${narrowed}" ${kept} "${entry}")
         math(EXPR kept "${kept} + 1")
