@@ -295,8 +295,9 @@ class Desktop:
             return captures[-2] == captures[-1]
 
         wait_until(settled, "the screen to settle")
+        # Without the date chunks, the same pixels give the same file.
         self._session.run("import", "-window", "root", "-crop", crop, "+repage", "-strip",
-                           str(path))
+                           "-define", "png:exclude-chunks=date,time", str(path))
         return path
 
     def _parent(self, window):
