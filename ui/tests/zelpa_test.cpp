@@ -196,10 +196,11 @@ void ZelpaTest::tabRunsFromEditToButtonToSelectedItemAndBack() {
     showWindow();
     m_form->RadioGroup1->SetItemIndex(selected);
     QWindow* window = m_form->windowHandle();
-    const QList<QWidget*> expected{m_form->Button1, itemsOf(*m_form)[selected], m_form->Edit1};
+    const QList<const QWidget*> expected{m_form->Button1, itemsOf(*m_form)[selected],
+                                         m_form->Edit1};
 
     QCOMPARE(QApplication::focusWidget(), m_form->Edit1);
-    for (QWidget* next : expected) {
+    for (const QWidget* next : expected) {
         QTest::keyClick(window, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), next);
     }

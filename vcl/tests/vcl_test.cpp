@@ -118,6 +118,8 @@ private slots:
     void closingTheMainWindowEndsTheMessageLoop();
 
 private:
+    // Declared first, so that it outlives the application whose displays record into it.
+    std::vector<ShownBox> m_shown;
     std::unique_ptr<vcl::TApplication> m_application;
 };
 
@@ -127,6 +129,7 @@ void VclTest::init() {
 
 void VclTest::cleanup() {
     m_application.reset();
+    m_shown.clear();
 }
 
 void VclTest::titleIsTheExecutableNameCutAtItsFirstDot_data() {
@@ -236,16 +239,15 @@ void VclTest::buttonFiresOnClickFor() {
 void VclTest::exceptionLeavingOnClickGoesToTheErrorDisplay() {
     TestForm window;
     window.show();
-    std::vector<ShownBox> shown;
-    m_application->ShowErrorBox = recordInto(shown);
+    m_application->ShowErrorBox = recordInto(m_shown);
     connect(window.button, &vcl::TButton::OnClick, window.button,
             [] { static_cast<void>(vcl::StrToInt("<b>x</b>")); });
 
     clickThroughWindow(window.button);
     clickThroughWindow(window.button);
 
-    QCOMPARE(shown.size(), 2U);
-    const ShownBox& box = shown.front();
+    QCOMPARE(m_shown.size(), 2U);
+    const ShownBox& box = m_shown.front();
     QCOMPARE(box.caption, "vcl_test");
     QCOMPARE(box.text, "'<b>x</b>' is not a valid integer value.");
     QCOMPARE(box.format, Qt::PlainText);
@@ -531,17 +533,16 @@ void VclTest::failedConstructionLeavesTheReferenceNull() {
 }
 
 void VclTest::runEntryShowsAnEscapedErrorAsApplicationError() {
-    std::vector<ShownBox> shown;
-    m_application->ShowFatalErrorBox = recordInto(shown);
+    m_application->ShowFatalErrorBox = recordInto(m_shown);
     QCOMPARE(m_application->RunEntry([] {}), 0);
-    QVERIFY(shown.empty());
+    QVERIFY(m_shown.empty());
 
     QCOMPARE(m_application->RunEntry([] { throw std::runtime_error("no room for the window"); }),
              1);
-    QCOMPARE(shown.size(), 1U);
-    QCOMPARE(shown.front().caption, "Application Error");
-    QCOMPARE(shown.front().text, "no room for the window.");
-    QCOMPARE(shown.front().icon, QMessageBox::Critical);
+    QCOMPARE(m_shown.size(), 1U);
+    QCOMPARE(m_shown.front().caption, "Application Error");
+    QCOMPARE(m_shown.front().text, "no room for the window.");
+    QCOMPARE(m_shown.front().icon, QMessageBox::Critical);
 }
 
 void VclTest::closingTheMainWindowEndsTheMessageLoop() {
