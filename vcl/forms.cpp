@@ -1,5 +1,6 @@
 #include "forms.h"
 
+#include "closerequests.h"
 #include "sysutils.h"
 
 #include <QApplication>
@@ -193,6 +194,7 @@ void TApplication::showBox(const TErrorDisplay& display, const std::string& capt
 
 int RunProgram(int& argc, char** argv, const std::function<void()>& entry) {
     const std::unique_ptr<QApplication> qtApplication = openDisplay(argc, argv);
+    const TBlockedCloseRequests closeRequests;
     TApplication application;
     return application.RunEntry(entry);
 }

@@ -65,9 +65,6 @@ class FailurePathsTest(unittest.TestCase):
         self.assertEqual(self.zelpa.wait_for_exit(), 0)
         self.assertEqual(xsession.live_members(self.zelpa.pid), [])
 
-    # Qt drops a window manager's close request for a window that a modal box blocks, so the
-    # request is lost until the platform layer takes it itself.
-    @unittest.expectedFailure
     def test_closing_the_window_while_the_error_box_is_open_ends_with_0(self):
         self.start()
         self.zelpa.enter_amount("abc")
