@@ -1,6 +1,8 @@
 #include "forms.h"
 
+#ifdef ZELPA_X11_CLOSE_REQUESTS
 #include "closerequests.h"
+#endif
 #include "sysutils.h"
 
 #include <QApplication>
@@ -194,7 +196,9 @@ void TApplication::showBox(const TErrorDisplay& display, const std::string& capt
 
 int RunProgram(int& argc, char** argv, const std::function<void()>& entry) {
     const std::unique_ptr<QApplication> qtApplication = openDisplay(argc, argv);
+#ifdef ZELPA_X11_CLOSE_REQUESTS
     const TBlockedCloseRequests closeRequests;
+#endif
     TApplication application;
     return application.RunEntry(entry);
 }
