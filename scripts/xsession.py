@@ -33,6 +33,9 @@ from pathlib import Path
 START_TIMEOUT = 20.0
 STEP_TIMEOUT = 10.0
 POLL_INTERVAL = 0.02
+# How long a probe window may wait for its frame before another takes its place.
+PROBE_TIMEOUT = 2.0
+WM_PROBE = "zelpa-wm-probe"
 
 
 def wait_until(condition, what, timeout=STEP_TIMEOUT, interval=POLL_INTERVAL):
@@ -201,11 +204,32 @@ class XSession:
     def _start_window_manager(self):
         self.start(["openbox", "--sm-disable"], "openbox.log")
         wait_until(self._window_manager_running, "the window manager (openbox)", START_TIMEOUT)
+        wait_until(self._window_manager_frames_a_probe,
+                   "the window manager (openbox) to frame a window", START_TIMEOUT)
 
     def _window_manager_running(self):
         # A window manager that conforms to the desktop hints announces itself on the root.
         check = self.run("xprop", "-root", "-notype", "_NET_SUPPORTING_WM_CHECK")
         return check is not None and "window id" in check
+
+    def _window_manager_frames_a_probe(self):
+        # openbox announces itself a moment before it takes windows, and on a cold start a
+        # window mapped in that moment is never framed nor shown. A probe window that gets its
+        # frame shows that the next one will; a probe left unframed is replaced by another.
+        probe = self.start(["xmessage", "-name", WM_PROBE, "-timeout", "60", "probe"],
+                           "wm-probe.log")
+        try:
+            return wait_until(self._probe_framed, "a framed probe window", PROBE_TIMEOUT)
+        except TimeoutError:
+            return False
+        finally:
+            self.stop(probe)
+
+    def _probe_framed(self):
+        probes = (self.run("xdotool", "search", "--onlyvisible", "--classname", WM_PROBE)
+                  or "").split()
+        return any("=" in (self.run("xprop", "-id", probe, "_NET_FRAME_EXTENTS") or "")
+                   for probe in probes)
 
     def _start_session_bus(self):
         # Its own process group holds the services the bus starts (the accessibility bus),
