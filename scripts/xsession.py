@@ -29,6 +29,8 @@ import unittest
 import warnings
 from pathlib import Path
 
+from gi.repository import GLib
+
 # Generous bounds: every wait below polls and ends as soon as its condition holds.
 START_TIMEOUT = 20.0
 STEP_TIMEOUT = 10.0
@@ -36,21 +38,47 @@ POLL_INTERVAL = 0.02
 # How long a probe window may wait for its frame before another takes its place.
 PROBE_TIMEOUT = 2.0
 WM_PROBE = "zelpa-wm-probe"
+# How many displays to try when the window manager cannot open the one the X server gave.
+DISPLAY_ATTEMPTS = 3
+# How long one accessibility query may wait for the program's reply. The library's own bound
+# (800 ms) is shorter than a sanitizer build takes to answer right after a megabyte of text.
+QUERY_TIMEOUT_MS = 5000
+# The library's own grace for a program that has just joined the bus, kept as it is.
+STARTUP_GRACE_MS = 15000
+
+
+def unanswered_query(error):
+    """Whether an exception is an accessibility query that got no usable reply: the program
+    was busy, or the control it asked about was being replaced."""
+    return isinstance(error, GLib.Error) and error.domain == "atspi_error"
 
 
 def wait_until(condition, what, timeout=STEP_TIMEOUT, interval=POLL_INTERVAL):
     """Polls condition() until it returns something other than None or False; returns that.
 
-    Raises TimeoutError naming what was awaited once the timeout has passed; what is a text,
-    or a function that tells it as things stand then."""
+    An accessibility query that gets no reply counts as not yet. Raises TimeoutError naming
+    what was awaited once the timeout has passed; what is a text, or a function that tells it
+    as things stand then."""
     deadline = time.monotonic() + timeout
+    unanswered = None
     while True:
-        value = condition()
+        try:
+            value = condition()
+        except Exception as error:
+            if not unanswered_query(error):
+                raise
+            value, unanswered = None, error
         if value is not None and value is not False:
             return value
         if time.monotonic() > deadline:
-            awaited = what() if callable(what) else what
-            raise TimeoutError(f"timed out after {timeout:g} s waiting for {awaited}")
+            try:
+                awaited = what() if callable(what) else what
+            except Exception as error:
+                if not unanswered_query(error):
+                    raise
+                awaited = "an answer"
+            last = f" (last query unanswered: {unanswered.message})" if unanswered else ""
+            raise TimeoutError(f"timed out after {timeout:g} s waiting for {awaited}{last}")
         time.sleep(interval)
 
 
@@ -106,6 +134,10 @@ def read_line(stream, what, timeout=START_TIMEOUT):
     return line
 
 
+class DisplayUnusable(RuntimeError):
+    """The X server gave a display that its clients cannot use."""
+
+
 class XSession:
     """Xvfb, openbox and a session bus, started together and stopped together (a context
     manager). env holds what a program started in the session needs."""
@@ -126,9 +158,7 @@ class XSession:
             self._runtime_dir = tempfile.mkdtemp(prefix="zelpa-xsession-")
             self._log_dir = Path(self._log_dir or self._runtime_dir)
             self._log_dir.mkdir(parents=True, exist_ok=True)
-            display = self._start_x_server()
-            self.env = self._program_environment(display)
-            self._start_window_manager()
+            self._start_desktop()
             self.env["DBUS_SESSION_BUS_ADDRESS"] = self._start_session_bus()
             self._start_accessibility_bus()
         except BaseException:
@@ -174,11 +204,24 @@ class XSession:
                                 timeout=STEP_TIMEOUT)
         return result.stdout if result.returncode == 0 else None
 
-    def _start_x_server(self):
+    def _start_desktop(self):
+        # A display that the window manager cannot open is given up for another. The server
+        # that gave it runs on until the session ends, so the next one gets another number.
+        for attempt in range(1, DISPLAY_ATTEMPTS + 1):
+            display = self._start_x_server(f"xvfb-{attempt}.log")
+            self.env = self._program_environment(display)
+            try:
+                self._start_window_manager(f"openbox-{attempt}.log")
+                return
+            except (DisplayUnusable, TimeoutError) as error:
+                if attempt == DISPLAY_ATTEMPTS:
+                    raise RuntimeError(f"no usable display in {attempt} attempts: {error}")
+
+    def _start_x_server(self, log_name):
         # -displayfd lets the server pick a free display and tells which once it accepts
         # connections, so there is no race for a number and no wait on a guess.
         read_end, write_end = os.pipe()
-        with open(self._log_dir / "xvfb.log", "wb") as log:
+        with open(self._log_dir / log_name, "wb") as log:
             process = subprocess.Popen(
                 ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
                  f"{self.width}x{self.height}x24", "-nolisten", "tcp"],
@@ -201,9 +244,17 @@ class XSession:
         })
         return env
 
-    def _start_window_manager(self):
-        self.start(["openbox", "--sm-disable"], "openbox.log")
-        wait_until(self._window_manager_running, "the window manager (openbox)", START_TIMEOUT)
+    def _start_window_manager(self, log_name):
+        display = self.env["DISPLAY"]
+        openbox = self.start(["openbox", "--sm-disable"], log_name)
+
+        def running():
+            if openbox.poll() is not None:
+                raise DisplayUnusable(f"the window manager (openbox) ended on {display} with "
+                                      f"exit code {openbox.returncode}")
+            return self._window_manager_running()
+
+        wait_until(running, "the window manager (openbox)", START_TIMEOUT)
         wait_until(self._window_manager_frames_a_probe,
                    "the window manager (openbox) to frame a window", START_TIMEOUT)
 
@@ -353,6 +404,7 @@ def accessibility():
     warnings.filterwarnings("ignore", category=ImportWarning)
     import pyatspi
 
+    pyatspi.Atspi.set_timeout(QUERY_TIMEOUT_MS, STARTUP_GRACE_MS)
     pyatspi.Registry.getDesktop(0).set_cache_mask(pyatspi.Atspi.Cache.NONE)
     return pyatspi
 
