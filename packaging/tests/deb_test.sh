@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package: deb_test.sh CPACK CPACK_CONFIG SCRATCH_DIR VERSION APPSTREAM_ID makes it
-# with CPack, checks its control fields (the Qt 6 runtime among its dependencies), that apt can
-# resolve them, and unpacks it into a scratch root to check the files and start the program.
+# with CPack, checks its control fields (the Qt 6 runtime and the window's font among its
+# dependencies), that apt can resolve them, and unpacks it into a scratch root to check the
+# files and start the program.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/installed_tree.sh"
 cpack=$1 cpack_config=$2 scratch=$3 version=$4 appstream_id=$5
@@ -24,11 +25,9 @@ check_control_fields() {
     [[ $(dpkg-deb -f "$deb" Architecture) == "$(dpkg --print-architecture)" ]] ||
         fail "the package is not for $(dpkg --print-architecture)"
     depends=$(dpkg-deb -f "$deb" Depends)
-    for package in libqt6widgets6 libqt6gui6 libqt6core6 libstdc++6 libc6; do
+    for package in libqt6widgets6 libqt6gui6 libqt6core6 libstdc++6 libc6 fonts-liberation; do
         depends_on "$depends" "$package" || fail "Depends does not name $package: $depends"
     done
-    depends_on "$(dpkg-deb -f "$deb" Recommends)" fonts-liberation ||
-        fail "Recommends does not name fonts-liberation"
 }
 
 # The software centre and the package describe the same release.
