@@ -1,6 +1,9 @@
 #include "coincount.h"
 
 #include <algorithm>
+#include <limits>
+#include <stdexcept>
+#include <string>
 
 namespace coincount {
 
@@ -77,9 +80,19 @@ Count SumFormulaOverQuarters(std::int32_t d) {
     return count;
 }
 
+// The loops hold partial amounts in 32 bits and the subtotal bounds assume them, so an amount
+// beyond that range is refused rather than answered with a wrapped count.
+void RequireAmountIn32Bits(std::int64_t amount) {
+    if (amount < std::numeric_limits<std::int32_t>::min() ||
+        amount > std::numeric_limits<std::int32_t>::max())
+        throw std::out_of_range("coincount: the amount " + std::to_string(amount) +
+                                " lies outside -2147483648 ... 2147483647");
+}
+
 // The loop over the 50-coins that both counters share: the sum of `countForD(D)` over
 // D = R + 50·k for k from 0 to B. Amounts below 0 cannot be paid and give 0.
 template <class CountForD> Count SumOverFifties(std::int64_t amount, CountForD countForD) {
+    RequireAmountIn32Bits(amount);
     if (amount < 0)
         return 0;
     Count count = 0;

@@ -3,7 +3,9 @@
 #include <array>
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <limits>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -63,8 +65,10 @@ std::int64_t AmountOf(std::int64_t amount) {
 
 // Names a table row by its amount: Amount1000, AmountMinus20.
 template <class Row> std::string NameByAmount(const testing::TestParamInfo<Row>& row) {
-    const std::int64_t amount = AmountOf(row.param);
-    return "Amount" + (amount < 0 ? "Minus" + std::to_string(-amount) : std::to_string(amount));
+    std::string amount = std::to_string(AmountOf(row.param));
+    if (amount.front() == '-')
+        amount.replace(0, 1, "Minus");
+    return "Amount" + amount;
 }
 
 // The counts both counters must give. 7490 is the first amount whose count passes 2^31 - 1.
@@ -122,6 +126,28 @@ TEST_P(PastInt64, OptimizedAgreesWithOracle) {
 
 INSTANTIATE_TEST_SUITE_P(Amounts, PastInt64, testing::Values(1928569, 1928570, 3000000),
                          NameByAmount<std::int64_t>);
+
+// Amounts past the 32-bit range, some of which the loops would wrap into small counts
+// (214748364810 into 4, 107374182400 into 0), and the extremes of the 64-bit argument.
+class Outside32Bits : public testing::TestWithParam<std::int64_t> {};
+
+TEST_P(Outside32Bits, BothCountersRefuseIt) {
+    EXPECT_THROW(CountBruteForce(GetParam()), std::out_of_range);
+    EXPECT_THROW(CountOptimized(GetParam()), std::out_of_range);
+}
+
+INSTANTIATE_TEST_SUITE_P(Amounts, Outside32Bits,
+                         testing::Values(std::int64_t{-2147483649}, std::int64_t{2147483648},
+                                         std::int64_t{107374182400}, std::int64_t{214748364810},
+                                         std::numeric_limits<std::int64_t>::min(),
+                                         std::numeric_limits<std::int64_t>::max()),
+                         NameByAmount<std::int64_t>);
+
+// The lowest amount of the range is taken, not refused: it cannot be paid.
+TEST(Inside32Bits, BothCountersGiveZeroForTheLowestAmount) {
+    EXPECT_EQ(Decimal(CountBruteForce(-2147483648)), "0");
+    EXPECT_EQ(Decimal(CountOptimized(-2147483648)), "0");
+}
 
 TEST(Oracle, CountsPass2To63BetweenTheTwoAmounts) {
     constexpr Count kInt64Max = INT64_MAX;
