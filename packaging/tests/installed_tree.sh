@@ -13,6 +13,7 @@ expected_files() {
     local appstream_id=$1
     printf '%s\n' usr/bin/zelpa \
         usr/share/applications/zelpa.desktop \
+        usr/share/doc/zelpa/copyright \
         usr/share/icons/hicolor/128x128/apps/zelpa.png \
         usr/share/icons/hicolor/32x32/apps/zelpa.png \
         "usr/share/metainfo/$appstream_id.metainfo.xml" | LC_ALL=C sort
@@ -49,6 +50,16 @@ check_appstream() {
     appstreamcli validate-tree --no-net "$root" || fail "appstreamcli rejects the installed tree"
 }
 
+# The package's copyright names the licence that the software centre shows, by its SPDX name.
+check_licence() {
+    local root=$1 appstream_id=$2 licence
+    licence=$(sed -n 's|.*<project_license>\(.*\)</project_license>.*|\1|p' \
+        "$root/usr/share/metainfo/$appstream_id.metainfo.xml")
+    [[ -n $licence ]] || fail "the AppStream metadata names no project_license"
+    grep -qx "License: $licence" "$root/usr/share/doc/zelpa/copyright" ||
+        fail "usr/share/doc/zelpa/copyright does not name the licence $licence"
+}
+
 check_installed_tree() {
     local root=$1 appstream_id=$2
     check_files "$root" "$appstream_id"
@@ -56,4 +67,5 @@ check_installed_tree() {
     check_icon_size "$root/usr/share/icons/hicolor/128x128/apps/zelpa.png" 128
     check_desktop_entry "$root/usr/share/applications/zelpa.desktop"
     check_appstream "$root" "$appstream_id"
+    check_licence "$root" "$appstream_id"
 }
