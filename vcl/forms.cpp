@@ -240,12 +240,13 @@ void TForm::setVisible(bool visible) {
     QWidget::setVisible(visible);
 }
 
+// Centred on the area that spans all monitors, counted from that area's own corner: the
+// primary monitor need not stand at the desktop's top left.
 void TForm::placeOnDesktop() {
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    const QSize desktop = primary->virtualGeometry().size();
+    const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
     const QPoint corner(std::max(0, (desktop.width() - m_outerSize.width()) / 2),
                         std::max(0, (desktop.height() - m_outerSize.height()) / 2));
-    move(primary->geometry().topLeft() + corner);
+    move(desktop.topLeft() + corner);
 }
 
 void TForm::fitFrameToOuterSize() {

@@ -5,6 +5,8 @@
 #include "widgettesting.h"
 
 #include <QApplication>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -13,6 +15,7 @@
 #include <QTest>
 #include <functional>
 #include <memory>
+#include <qpa/qplatformnativeinterface.h>
 #include <stdexcept>
 
 namespace {
@@ -45,6 +48,58 @@ struct TestForm {
     vcl::TEdit* after = new vcl::TEdit(&form);
     vcl::TButton* button = new vcl::TButton(&form);
     vcl::TLabel* label = new vcl::TLabel(&form);
+};
+
+// The offscreen platform's screens replaced by `screens` for as long as it lives, the first of
+// them the primary. The platform keeps a screen that is in both layouts where it stands in its
+// list, so the new screens, named apart from the old, come before the old ones go.
+class ScreenLayout {
+public:
+    explicit ScreenLayout(const QList<QRect>& screens)
+        : m_previous(configuration()["screens"].toArray()) {
+        QJsonArray layout;
+        for (const QRect& screen : screens) {
+            layout.append(QJsonObject{{"name", QString("layout %1").arg(layout.size())},
+                                      {"x", screen.x()},
+                                      {"y", screen.y()},
+                                      {"width", screen.width()},
+                                      {"height", screen.height()}});
+        }
+        replaceScreensBy(layout);
+    }
+    ~ScreenLayout() { replaceScreensBy(m_previous); }
+
+    ScreenLayout(const ScreenLayout&) = delete;
+    ScreenLayout& operator=(const ScreenLayout&) = delete;
+
+private:
+    using Configuration = QJsonObject (*)(QPlatformNativeInterface*);
+    using SetConfiguration = void (*)(const QJsonObject&, QPlatformNativeInterface*);
+
+    static void* platformFunction(const char* name) {
+        return QGuiApplication::platformNativeInterface()->nativeResourceForIntegration(name);
+    }
+    static QJsonObject configuration() {
+        const auto read = reinterpret_cast<Configuration>(platformFunction("configuration"));
+        return read(QGuiApplication::platformNativeInterface());
+    }
+    static void setConfiguration(const QJsonObject& configuration) {
+        const auto write = reinterpret_cast<SetConfiguration>(platformFunction("setConfiguration"));
+        write(configuration, QGuiApplication::platformNativeInterface());
+    }
+    static void replaceScreensBy(const QJsonArray& screens) {
+        QJsonObject changed = configuration();
+        QJsonArray both = changed["screens"].toArray();
+        for (const auto& screen : screens) {
+            both.append(screen);
+        }
+        changed["screens"] = both;
+        setConfiguration(changed);
+        changed["screens"] = screens;
+        setConfiguration(changed);
+    }
+
+    QJsonArray m_previous;
 };
 
 // What an error box showed when its display was replaced.
@@ -387,19 +442,31 @@ void VclTest::formTakesItsFontFromNameAndHeight() {
 }
 
 void VclTest::formIsCentredOnTheDesktopAtItsFirstShowing_data() {
+    QTest::addColumn<QList<QRect>>("screens");
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QPoint>("corner");
-    QTest::newRow("392x102") << QSize(392, 102) << QPoint(716, 333);
-    QTest::newRow("odd 391x101") << QSize(391, 101) << QPoint(716, 333);
-    QTest::newRow("wider than the desktop") << QSize(1900, 102) << QPoint(0, 333);
-    QTest::newRow("higher than the desktop") << QSize(392, 800) << QPoint(716, 0);
+    // The primary screen first; the desktop spans them all.
+    const QList<QRect> sideBySide{{0, 0, 800, 600}, {800, 0, 1024, 768}};
+    const QList<QRect> primaryRight{{1920, 0, 1280, 1024}, {0, 0, 1920, 1080}};
+    const QList<QRect> primaryBelow{{0, 1080, 1920, 1024}, {0, 0, 1920, 1080}};
+    QTest::newRow("392x102") << sideBySide << QSize(392, 102) << QPoint(716, 333);
+    QTest::newRow("odd 391x101") << sideBySide << QSize(391, 101) << QPoint(716, 333);
+    QTest::newRow("wider than the desktop") << sideBySide << QSize(1900, 102) << QPoint(0, 333);
+    QTest::newRow("higher than the desktop") << sideBySide << QSize(392, 800) << QPoint(716, 0);
+    QTest::newRow("primary right of another")
+        << primaryRight << QSize(392, 102) << QPoint(1404, 489);
+    QTest::newRow("primary below another") << primaryBelow << QSize(392, 102) << QPoint(764, 1001);
+    QTest::newRow("higher than a desktop with the primary right")
+        << primaryRight << QSize(392, 1200) << QPoint(1404, 0);
 }
 
 void VclTest::formIsCentredOnTheDesktopAtItsFirstShowing() {
+    QFETCH(QList<QRect>, screens);
     QFETCH(QSize, size);
     QFETCH(QPoint, corner);
-    QCOMPARE(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, 800, 600));
-    QCOMPARE(QGuiApplication::primaryScreen()->virtualGeometry(), QRect(0, 0, 1824, 768));
+    const ScreenLayout layout(screens);
+    QCOMPARE(QGuiApplication::primaryScreen()->geometry(), screens.front());
+    QCOMPARE(QGuiApplication::screens().size(), screens.size());
     vcl::TForm form;
     form.setProperty("Position", vcl::TForm::poDesktopCenter);
     form.move(366, 256);
