@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """Measures how long the program takes from its start to its window shown, and how much
-resident memory it holds with the window idle, on a virtual display (scripts/xsession.py).
+resident memory it holds with the window idle, on a virtual display.
 
-    startup_figures.py ZELPA [--runs N]
+    scripts/xsession.sh /usr/bin/python3 scripts/startup_figures.py ZELPA [--runs N]
 
 Each run starts the program under /usr/bin/time -v, takes the time until the window is mapped
 on the screen (asking the X server over and over, a few milliseconds a question), leaves it idle for a second, closes it as a person would (Alt+F4) and reads the
@@ -13,10 +13,15 @@ import argparse
 import statistics
 import subprocess
 import tempfile
+import sys
 import time
 from pathlib import Path
 
 import xsession
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests"))
+
+from pages import Desktop  # noqa: E402  (found through the path above)
 
 IDLE_SECONDS = 1.0
 
@@ -62,8 +67,8 @@ def main():
     arguments = parser.parse_args()
 
     startups, residents = [], []
-    with xsession.XSession() as session, tempfile.TemporaryDirectory() as scratch:
-        desktop = xsession.Desktop(session)
+    with tempfile.TemporaryDirectory() as scratch, xsession.Session(scratch) as session:
+        desktop = Desktop(session)
         for run in range(1, arguments.runs + 1):
             startup, resident = run_once(session, desktop, arguments.executable.resolve(),
                                          Path(scratch) / f"time-{run}.txt")

@@ -1,4 +1,3 @@
-#!/usr/bin/python3
 """Zelpa on a virtual X server with a window manager, where things go wrong: closed while the
 error box is open or while a count runs, started with arguments it does not take, given a
 megabyte to count. Closed, the program must end with exit code 0 and leave nothing running;
@@ -6,21 +5,13 @@ the window is closed the way a task bar closes it: the window manager is asked t
 main window (wmctrl), and asks the program in turn. Arguments must change nothing. A megabyte
 pasted from the clipboard must come back whole in the error box, and the window must count
 again afterwards.
-
-    failurepaths_test.py ZELPA OUTPUT_DIR [unittest options]
-
-The logs of the session's processes go to OUTPUT_DIR/logs.
 """
 
 import subprocess
-import sys
-import unittest
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "scripts"))
-
-import xsession  # noqa: E402  (found through the path above)
-from xsession import wait_until  # noqa: E402
+from pages import ErrorBox, wait_until
+import xsession  # found through the path that pages sets
 
 # An amount whose enumeration takes seconds (about 4 s on a fast machine), so that the close
 # request surely arrives while it runs.
@@ -33,81 +24,81 @@ MEGABYTE_BOX_TIMEOUT = 60.0
 ARGUMENTS = ["100", "--help", "-v", "--amount=5", "/etc/passwd", "hrubá sílá", ""]
 
 
-class FailurePathsTest(unittest.TestCase):
-    executable = None
-    output = None
-
-    @classmethod
-    def setUpClass(cls):
-        cls.session = xsession.XSession(log_dir=cls.output / "logs")
-        cls.session.__enter__()
-        cls.addClassCleanup(cls.session.__exit__, None, None, None)
-
-    def start(self, arguments=()):
-        self.zelpa = xsession.Zelpa(self.session, self.executable,
-                                    f"{self._testMethodName}.log", arguments)
-        self.addCleanup(self.zelpa.stop)
-
-    def ask_window_manager_to_close(self):
-        closed = self.session.run("wmctrl", "-i", "-c", hex(self.zelpa.window))
-        self.assertIsNotNone(closed, "wmctrl could not ask the window manager to close")
-
-    def paste(self, text):
-        """Puts the text on the clipboard, for one request, and pastes it into the amount."""
-        subprocess.run(["xclip", "-selection", "clipboard", "-loops", "1"], input=text.encode(),
-                       env=self.session.env, check=True, timeout=xsession.STEP_TIMEOUT)
-        self.zelpa.enter_amount("")
-        self.zelpa.desktop.key("ctrl+v")
-        wait_until(lambda: len(self.zelpa.amount()) == len(text), "the pasted text")
-
-    def assert_ends_with_0_and_leaves_nothing(self, timeout=xsession.STEP_TIMEOUT):
-        wait_until(lambda: not self.zelpa.running(), "Zelpa to end", timeout)
-        self.assertEqual(self.zelpa.wait_for_exit(), 0)
-        self.assertEqual(xsession.live_members(self.zelpa.pid), [])
-
-    def test_closing_the_window_while_the_error_box_is_open_ends_with_0(self):
-        self.start()
-        self.zelpa.enter_amount("abc")
-        self.zelpa.press_count()
-        self.zelpa.wait_for_error_box()
-        self.ask_window_manager_to_close()
-        self.assert_ends_with_0_and_leaves_nothing()
-
-    def test_closing_the_window_while_a_count_runs_ends_with_0_once_it_is_done(self):
-        self.start()
-        self.zelpa.pick("hrubá sílá")
-        self.zelpa.enter_amount(LONG_COUNT)
-        self.zelpa.press_count()
-        # The window answers nothing while it counts, so nothing here asks it anything.
-        self.ask_window_manager_to_close()
-        self.assertTrue(self.zelpa.running(), "the count ended before the close was asked for")
-        self.assert_ends_with_0_and_leaves_nothing(EXIT_TIMEOUT)
-
-    def test_arguments_change_nothing(self):
-        self.start(ARGUMENTS)
-        self.assertEqual(self.zelpa.caption(), "Zelpa")
-        self.assertEqual(self.zelpa.amount(), "")
-        self.assertEqual(self.zelpa.selected_method(), "optimalizace")
-        self.assertEqual((self.zelpa.count_text(), self.zelpa.time_text()), ("0", ""))
-        self.zelpa.enter_amount("100")
-        self.zelpa.press_count()
-        self.zelpa.wait_for_count("292")
-        self.assertEqual(self.zelpa.close_with_alt_f4(), 0)
+def live_members(group):
+    """The processes of a process group that have not ended (zombies do not count)."""
+    members = []
+    for entry in Path("/proc").iterdir():
+        if not entry.name.isdigit():
+            continue
+        try:
+            stat = (entry / "stat").read_text()
+        except OSError:
+            continue
+        state, _, process_group = stat[stat.rindex(")") + 2:].split()[:3]
+        if int(process_group) == group and state != "Z":
+            members.append(int(entry.name))
+    return members
 
 
-    def test_a_pasted_megabyte_comes_back_whole_in_the_error_box_and_the_window_counts_after(self):
-        self.start()
-        megabyte = "9" * (1 << 20)
-        self.paste(megabyte)
-        self.zelpa.press_count()
-        window = wait_until(self.zelpa.other_window, "the error box", MEGABYTE_BOX_TIMEOUT)
-        box = xsession.ErrorBox(self.zelpa, window)
-        self.assertEqual(box.text(), f"'{megabyte}' is not a valid integer value.")
-        box.press_ok()
-        self.zelpa.enter_amount("100")
-        self.zelpa.press_count()
-        self.zelpa.wait_for_count("292")
+def ask_window_manager_to_close(session, zelpa):
+    closed = session.run("wmctrl", "-i", "-c", hex(zelpa.window))
+    assert closed is not None, "wmctrl could not ask the window manager to close"
 
 
-if __name__ == "__main__":
-    xsession.run_end_to_end(FailurePathsTest, __doc__)
+def paste(session, zelpa, text):
+    """Puts the text on the clipboard, for one request, and pastes it into the amount."""
+    subprocess.run(["xclip", "-selection", "clipboard", "-loops", "1"], input=text.encode(),
+                   env=session.env, check=True, timeout=xsession.STEP_TIMEOUT)
+    zelpa.enter_amount("")
+    zelpa.desktop.key("ctrl+v")
+    wait_until(lambda: len(zelpa.amount()) == len(text), "the pasted text")
+
+
+def assert_ends_with_0_and_leaves_nothing(zelpa, timeout=xsession.STEP_TIMEOUT):
+    wait_until(lambda: not zelpa.running(), "Zelpa to end", timeout)
+    assert zelpa.wait_for_exit() == 0
+    assert live_members(zelpa.pid) == []
+
+
+def test_closing_the_window_while_the_error_box_is_open_ends_with_0(session, zelpa):
+    zelpa.enter_amount("abc")
+    zelpa.press_count()
+    zelpa.wait_for_error_box()
+    ask_window_manager_to_close(session, zelpa)
+    assert_ends_with_0_and_leaves_nothing(zelpa)
+
+
+def test_closing_the_window_while_a_count_runs_ends_with_0_once_it_is_done(session, zelpa):
+    zelpa.pick("hrubá sílá")
+    zelpa.enter_amount(LONG_COUNT)
+    zelpa.press_count()
+    # The window answers nothing while it counts, so nothing here asks it anything.
+    ask_window_manager_to_close(session, zelpa)
+    assert zelpa.running(), "the count ended before the close was asked for"
+    assert_ends_with_0_and_leaves_nothing(zelpa, EXIT_TIMEOUT)
+
+
+def test_arguments_change_nothing(start_zelpa):
+    zelpa = start_zelpa(arguments=ARGUMENTS)
+    assert zelpa.caption() == "Zelpa"
+    assert zelpa.amount() == ""
+    assert zelpa.selected_method() == "optimalizace"
+    assert (zelpa.count_text(), zelpa.time_text()) == ("0", "")
+    zelpa.enter_amount("100")
+    zelpa.press_count()
+    zelpa.wait_for_count("292")
+    assert zelpa.close_with_alt_f4() == 0
+
+
+def test_a_pasted_megabyte_comes_back_whole_in_the_error_box_and_the_window_counts_after(
+        session, zelpa):
+    megabyte = "9" * (1 << 20)
+    paste(session, zelpa, megabyte)
+    zelpa.press_count()
+    window = wait_until(zelpa.other_window, "the error box", MEGABYTE_BOX_TIMEOUT)
+    box = ErrorBox(zelpa, window)
+    assert box.text() == f"'{megabyte}' is not a valid integer value."
+    box.press_ok()
+    zelpa.enter_amount("100")
+    zelpa.press_count()
+    zelpa.wait_for_count("292")
