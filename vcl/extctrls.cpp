@@ -1,9 +1,9 @@
 #include "extctrls.h"
 
-#include "forms.h"
-
 #include <QRadioButton>
 #include <QResizeEvent>
+#include <QStyle>
+#include <algorithm>
 
 namespace vcl {
 
@@ -63,25 +63,36 @@ void TRadioGroup::resizeEvent(QResizeEvent* event) {
 
 void TRadioGroup::changeEvent(QEvent* event) {
     QGroupBox::changeEvent(event);
-    if (event->type() == QEvent::FontChange) {
+    // The frame and the caption's line, and with them the inner height, follow all three.
+    const QEvent::Type type = event->type();
+    if (type == QEvent::ContentsRectChange || type == QEvent::FontChange ||
+        type == QEvent::StyleChange) {
         arrangeItems();
     }
 }
 
-// One column below the caption: the items share what is left of the height once the
-// caption's line and a margin of 5 pixels are taken off, the remainder split above and below.
+// One column inside the group's frame, below its caption: the items share the inner height
+// evenly, the remainder split above and below, but none is made lower than its indicator or a
+// line of its text, which would cut them off.
 void TRadioGroup::arrangeItems() {
     const int count = static_cast<int>(m_buttons.size());
     if (count == 0) {
         return;
     }
-    const int lineHeight = TextHeight(font());
-    const int inner = height() - lineHeight - 5;
-    const int itemHeight = inner / count;
-    const int top = lineHeight + 1 + (inner % count) / 2;
+    const QRect inner = contentsRect();
+    const int itemHeight = std::max(inner.height() / count, lowestItemHeight());
+    const int spare = std::max(0, inner.height() - count * itemHeight);
+    const int top = inner.top() + spare / 2;
     for (int i = 0; i < count; ++i) {
         m_buttons[i]->setGeometry(8, top + i * itemHeight, width() - 10, itemHeight);
     }
+}
+
+int TRadioGroup::lowestItemHeight() const {
+    const QRadioButton* item = m_buttons.front();
+    const int indicator =
+        item->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight, nullptr, item);
+    return std::max(indicator, item->fontMetrics().height());
 }
 
 // Only the selected item, or the first while none is, can be reached with Tab.

@@ -179,9 +179,9 @@ void ZelpaTest::methodItemsStandInOneColumn() {
     const QList<QRadioButton*> items = itemsOf(*m_form);
     QCOMPARE(items.size(), 2);
     QCOMPARE(items[0]->text(), "hrubá sílá");
-    QCOMPARE(items[0]->geometry(), QRect(8, 14, 95, 11));
+    QCOMPARE(items[0]->geometry(), QRect(8, 14, 95, 12));
     QCOMPARE(items[1]->text(), "optimalizace");
-    QCOMPARE(items[1]->geometry(), QRect(8, 25, 95, 11));
+    QCOMPARE(items[1]->geometry(), QRect(8, 26, 95, 12));
     QVERIFY(items[1]->isChecked());
 }
 

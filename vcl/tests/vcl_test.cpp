@@ -12,6 +12,8 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -31,6 +33,7 @@ struct TestForm {
         form.resize(392, 102);
         before->setGeometry(8, 16, 57, 21);
         group->setGeometry(72, 6, 105, 41);
+        group->setProperty("Caption", "choice");
         group->setProperty("Items", QStringList{"first", "second"});
         after->setGeometry(184, 16, 57, 21);
         button->setGeometry(260, 14, 75, 25);
@@ -117,6 +120,14 @@ vcl::TApplication::TErrorDisplay recordInto(std::vector<ShownBox>& shown) {
         shown.push_back({box.windowTitle(), box.text(), box.textFormat(), box.icon(),
                          box.standardButtons(), box.windowModality()});
     };
+}
+
+// Where the style draws the indicator of `item`, within the item.
+QRect indicatorOf(const QRadioButton& item) {
+    QStyleOptionButton option;
+    option.initFrom(&item);
+    option.text = item.text();
+    return item.style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, &item);
 }
 
 // A window whose construction fails.
@@ -339,33 +350,45 @@ void VclTest::errorBoxBlocksTheWindowAndGivesTheFocusBack() {
 
 void VclTest::radioGroupStacksItsItemsInOneColumn_data() {
     QTest::addColumn<QSize>("groupSize");
+    QTest::addColumn<int>("fontHeight");
     QTest::addColumn<QStringList>("items");
     QTest::addColumn<QList<QRect>>("geometries");
-    QTest::newRow("designed 105x41") << QSize(105, 41) << QStringList{"a", "b"}
-                                     << QList<QRect>{{8, 14, 95, 11}, {8, 25, 95, 11}};
-    QTest::newRow("taller 105x62") << QSize(105, 62) << QStringList{"a", "b"}
-                                   << QList<QRect>{{8, 14, 95, 22}, {8, 36, 95, 22}};
-    QTest::newRow("three in 120x50")
-        << QSize(120, 50) << QStringList{"a", "b", "c"}
-        << QList<QRect>{{8, 15, 110, 10}, {8, 25, 110, 10}, {8, 35, 110, 10}};
+    // Below the caption's line and inside the frame: 25 of the designed 41 pixels.
+    QTest::newRow("designed 105x41") << QSize(105, 41) << -11 << QStringList{"a", "b"}
+                                     << QList<QRect>{{8, 14, 95, 12}, {8, 26, 95, 12}};
+    QTest::newRow("taller 105x62") << QSize(105, 62) << -11 << QStringList{"a", "b"}
+                                   << QList<QRect>{{8, 14, 95, 23}, {8, 37, 95, 23}};
+    QTest::newRow("three in 120x55")
+        << QSize(120, 55) << -11 << QStringList{"a", "b", "c"}
+        << QList<QRect>{{8, 14, 110, 13}, {8, 27, 110, 13}, {8, 40, 110, 13}};
+    QTest::newRow("too low for its items") << QSize(105, 30) << -11 << QStringList{"a", "b"}
+                                           << QList<QRect>{{8, 14, 95, 12}, {8, 26, 95, 12}};
+    QTest::newRow("too low for two 20 pixel lines")
+        << QSize(105, 41) << -20 << QStringList{"a", "b"}
+        << QList<QRect>{{8, 24, 95, 22}, {8, 46, 95, 22}};
+    QTest::newRow("20 pixel font in 105x80") << QSize(105, 80) << -20 << QStringList{"a", "b"}
+                                             << QList<QRect>{{8, 24, 95, 27}, {8, 51, 95, 27}};
 }
 
 void VclTest::radioGroupStacksItsItemsInOneColumn() {
     QFETCH(QSize, groupSize);
+    QFETCH(int, fontHeight);
     QFETCH(QStringList, items);
     QFETCH(QList<QRect>, geometries);
     TestForm window;
-    QCOMPARE(vcl::TextHeight(window.group->font()), 13);
+    window.form.setProperty("FontHeight", fontHeight);
     window.group->resize(groupSize);
     window.group->setProperty("Items", items);
 
     const auto buttons = window.group->findChildren<QRadioButton*>();
+    QCOMPARE(window.group->property("Items").toStringList(), items);
     QCOMPARE(buttons.size(), geometries.size());
     for (qsizetype i = 0; i < buttons.size(); ++i) {
         QCOMPARE(buttons[i]->text(), items[i]);
         QCOMPARE(buttons[i]->geometry(), geometries[i]);
+        QVERIFY(buttons[i]->rect().contains(indicatorOf(*buttons[i])));
+        QVERIFY(buttons[i]->height() >= buttons[i]->fontMetrics().height());
     }
-    QCOMPARE(window.group->property("Items").toStringList(), items);
 }
 
 void VclTest::radioGroupSelectsOnlyItemsItHas_data() {
