@@ -159,8 +159,8 @@ void TApplication::Terminate() {
     QCoreApplication::quit();
 }
 
-void TApplication::HandleException(const std::exception& error) const {
-    showBox(ShowErrorBox, m_title, error.what());
+void TApplication::HandleException(const std::exception_ptr& error) const {
+    showBox(ShowErrorBox, m_title, ExceptionMessage(error));
 }
 
 void TApplication::ShowFatalError(const std::string& message) const {

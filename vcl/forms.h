@@ -62,8 +62,8 @@ public:
     TForm* MainForm() const { return m_mainForm; }
 
     /// Shows an exception that left an event handler in the error box, captioned with the
-    /// title; the message loop goes on afterwards.
-    void HandleException(const std::exception& error) const;
+    /// title, quoting its whole message; the message loop goes on afterwards.
+    void HandleException(const std::exception_ptr& error) const;
 
     /// Shows `message` in the last-resort box captioned "Application Error".
     void ShowFatalError(const std::string& message) const;

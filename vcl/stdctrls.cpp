@@ -14,11 +14,11 @@ TButton::TButton(QWidget* parent)
 void TButton::Click() {
     try {
         emit OnClick(this);
-    } catch (const std::exception& error) {
+    } catch (const std::exception&) {
         if (!Application) {
             throw;
         }
-        Application->HandleException(error);
+        Application->HandleException(std::current_exception());
     }
 }
 

@@ -147,6 +147,16 @@ std::string ElapsedTimeText(std::int64_t milliseconds) {
            IntToStr(std::int32_t{parts.Sec}) + ":" + IntToStr(std::int32_t{parts.MSec});
 }
 
+std::string ExceptionMessage(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const EConvertError& convertError) {
+        return convertError.Message();
+    } catch (const std::exception& standardError) {
+        return standardError.what();
+    }
+}
+
 std::string ErrorBoxText(const std::string& message) {
     if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')
         return message + ".";

@@ -53,6 +53,10 @@ TTimeParts DecodeTime(std::int64_t milliseconds);
 /// hours:minutes:seconds:milliseconds without leading zeros: 1005 ms gives "0:0:1:5".
 std::string ElapsedTimeText(std::int64_t milliseconds);
 
+/// The message of the exception that `error` holds: Message() of an EConvertError, NUL bytes
+/// and all, and what() of any other standard exception.
+std::string ExceptionMessage(const std::exception_ptr& error);
+
 /// The text an error box shows for a message: a full stop is appended when the message's
 /// last character sorts after ".".
 std::string ErrorBoxText(const std::string& message);

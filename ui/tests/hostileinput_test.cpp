@@ -121,6 +121,8 @@ void HostileInputTest::pastedAmountGivesTheCountOrQuotesItExactly_data() {
     QTest::newRow("tab inside") << QStringLiteral("1\t00") << kNoError;
     QTest::newRow("newline after") << QStringLiteral("100\n") << kNoError;
     QTest::newRow("CR LF inside") << QStringLiteral("10\r\n0") << kNoError;
+    QTest::newRow("NUL inside") << QStringLiteral("10") + QChar(u'\0') + QStringLiteral("0")
+                                << kNoError;
     QTest::newRow("control characters") << QStringLiteral("\x01\x02\x1b[31m100\x7f") << kNoError;
     QTest::newRow("no-break space before") << QStringLiteral("\u00a0100") << kNoError;
     QTest::newRow("zero-width space inside") << QStringLiteral("1\u200b00") << kNoError;

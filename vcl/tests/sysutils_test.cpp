@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 
 using namespace std::string_literals;
@@ -220,6 +221,18 @@ TEST(Time, neverGoesBackwards) {
         ASSERT_GE(now, previous);
         previous = now;
     }
+}
+
+// --- ExceptionMessage: what the error box quotes -----------------------------------------
+
+TEST(ExceptionMessage, isTheWholeMessageOfAConversionErrorNulBytesAndAll) {
+    const std::string message = "'10\0000' is not a valid integer value"s;
+    EXPECT_EQ(vcl::ExceptionMessage(std::make_exception_ptr(vcl::EConvertError(message))), message);
+}
+
+TEST(ExceptionMessage, isWhatAnyOtherStandardExceptionSays) {
+    EXPECT_EQ(vcl::ExceptionMessage(std::make_exception_ptr(std::runtime_error("no room"))),
+              "no room");
 }
 
 // --- ErrorBoxText: the full stop --------------------------------------------------------
