@@ -4,7 +4,8 @@
 
 // The real program started where it cannot show its window: it must say so in one line on
 // standard error and end with exit code 1, never crash, abort or dump core, whatever arguments
-// it was given.
+// it was given. Where Qt fails to start for another reason, Qt's own reason must be passed on,
+// again with exit code 1 and no abort.
 class ProgramStartTest : public QObject {
     Q_OBJECT
 
@@ -13,6 +14,7 @@ private slots:
     void endsWithOneLineWhenNoDisplayOpens();
     void sameLineWhateverTheArguments_data();
     void sameLineWhateverTheArguments();
+    void passesQtsReasonOnForAnyOtherFailedStart();
 };
 
 namespace {
@@ -27,22 +29,25 @@ struct Outcome {
     QByteArray err;
 };
 
-// The environment of this test with every way to a display taken away, the X platform
-// chosen, and `display` as DISPLAY when it is not empty.
-QProcessEnvironment withoutDisplay(const QString& display) {
+const QString kX = QStringLiteral("xcb");
+
+// The environment of this test with every way to a display taken away, `platform` chosen,
+// and `display` as DISPLAY when it is not empty.
+QProcessEnvironment withoutDisplay(const QString& display, const QString& platform) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("DISPLAY"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
     if (!display.isEmpty()) {
         environment.insert(QStringLiteral("DISPLAY"), display);
     }
     return environment;
 }
 
-Outcome runProgram(const QStringList& arguments, const QString& display) {
+Outcome runProgram(const QStringList& arguments, const QString& display,
+                   const QString& platform = kX) {
     QProcess program;
-    program.setProcessEnvironment(withoutDisplay(display));
+    program.setProcessEnvironment(withoutDisplay(display, platform));
     program.setStandardInputFile(QProcess::nullDevice());
     program.start(QStringLiteral(ZELPA_EXECUTABLE), arguments);
     if (!program.waitForFinished(kStartTimeoutMs)) {
@@ -100,6 +105,19 @@ void ProgramStartTest::sameLineWhateverTheArguments() {
     QCOMPARE(given.status, plain.status);
     QCOMPARE(given.exitCode, plain.exitCode);
     QCOMPARE(given.err, plain.err);
+}
+
+void ProgramStartTest::passesQtsReasonOnForAnyOtherFailedStart() {
+    const Outcome outcome = runProgram({}, kDeadDisplay, QStringLiteral("nosuchplugin"));
+
+    QCOMPARE(outcome.status, QProcess::NormalExit);
+    QCOMPARE(outcome.exitCode, 1);
+    QVERIFY2(outcome.out.isEmpty(), outcome.out.constData());
+    QVERIFY2(outcome.err.contains("Could not find the Qt platform plugin \"nosuchplugin\""),
+             outcome.err.constData());
+    QVERIFY2(outcome.err.contains("no Qt platform plugin could be initialized"),
+             outcome.err.constData());
+    QVERIFY2(!outcome.err.contains("no display"), outcome.err.constData());
 }
 
 QTEST_GUILESS_MAIN(ProgramStartTest)
