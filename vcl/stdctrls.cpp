@@ -1,8 +1,25 @@
 #include "stdctrls.h"
 
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
+#include <QMenu>
 
 namespace vcl {
+
+namespace {
+
+// A text of a menu item as Qt's own text controls label it, in Qt's translation, followed by
+// its shortcut.
+QString textControlItem(const char* text, QKeySequence::StandardKey shortcut) {
+    return QCoreApplication::translate("QWidgetTextControl", text) + QLatin1Char('\t') +
+           QKeySequence(shortcut).toString(QKeySequence::NativeText);
+}
+
+} // namespace
 
 TButton::TButton(QWidget* parent)
     : QPushButton(parent) {
@@ -48,6 +65,28 @@ void TLabel::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange) {
         sizeToCaption();
     }
+}
+
+void TLabel::contextMenuEvent(QContextMenuEvent* event) {
+    if (!(textInteractionFlags() & Qt::TextSelectableByMouse)) {
+        event->ignore();
+        return;
+    }
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction* copy =
+        menu->addAction(textControlItem("&Copy", QKeySequence::Copy), this, &TLabel::copySelection);
+    copy->setEnabled(hasSelectedText());
+    menu->addSeparator();
+    QAction* selectAll =
+        menu->addAction(textControlItem("Select All", QKeySequence::SelectAll), this,
+                        [this] { setSelection(0, static_cast<int>(text().size())); });
+    selectAll->setEnabled(!text().isEmpty());
+    menu->popup(event->globalPos());
+}
+
+void TLabel::copySelection() const {
+    QGuiApplication::clipboard()->setText(selectedText());
 }
 
 void TLabel::sizeToCaption() {

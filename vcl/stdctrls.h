@@ -49,7 +49,9 @@ private:
 };
 
 // A label that sizes itself to its caption, its left edge fixed. An empty label is as wide as
-// one space and one line high. The caption is plain text.
+// one space and one line high. The caption is plain text. A label whose text is selectable by
+// the mouse offers Copy and Select All in its context menu, which Qt 6.4's own label offers
+// only over a link.
 class TLabel : public QLabel {
     Q_OBJECT
     Q_PROPERTY(QString Caption READ text WRITE setCaption)
@@ -64,9 +66,11 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void setCaption(const QString& caption);
+    void copySelection() const;
     void sizeToCaption();
 };
 

@@ -5,6 +5,7 @@
 #include "zelpa.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -17,7 +18,9 @@
 
 namespace {
 
+using widgettesting::chooseFromContextMenu;
 using widgettesting::clickThroughWindow;
+using widgettesting::dragAcross;
 
 const QRegularExpression kElapsedTime(QStringLiteral("^\\d+:\\d{1,2}:\\d{1,2}:\\d{1,3}$"));
 
@@ -70,6 +73,11 @@ private slots:
     void keyOnTheWindow_data();
     void keyOnTheWindow();
     void pickingAMethodChangesOnlyTheSelection();
+    void labelTextIsSelectableWithTheMouse_data();
+    void labelTextIsSelectableWithTheMouse();
+    void selectedCountAndTimeAreCopied_data();
+    void selectedCountAndTimeAreCopied();
+    void selectableLabelsLookAsBefore();
 
     void invalidAmountShowsTheErrorBoxAndLeavesTheCount_data();
     void invalidAmountShowsTheErrorBoxAndLeavesTheCount();
@@ -77,6 +85,7 @@ private slots:
 
 private:
     void showWindow();
+    void showCount();
 
     std::unique_ptr<vcl::TApplication> m_application;
     std::unique_ptr<TForm1> m_form;
@@ -102,6 +111,13 @@ void ZelpaTest::showWindow() {
     m_form = std::make_unique<TForm1>();
     m_form->show();
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+}
+
+void ZelpaTest::showCount() {
+    showWindow();
+    typeInto(*m_form, "1000");
+    clickThroughWindow(m_form->Button1);
+    QCOMPARE(label(m_form->Label1), "801451");
 }
 
 void ZelpaTest::startUpShowsTheWindowAsDesignedAndEndsWithZero() {
@@ -289,6 +305,64 @@ void ZelpaTest::pickingAMethodChangesOnlyTheSelection() {
     QCOMPARE(label(m_form->Label1), "0");
     QCOMPARE(label(m_form->Label2), "");
     QVERIFY(m_errorBoxes.empty());
+}
+
+void ZelpaTest::labelTextIsSelectableWithTheMouse_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("selectable");
+    QTest::newRow("Label1, the count") << "Label1" << true;
+    QTest::newRow("Label2, the time") << "Label2" << true;
+    QTest::newRow("Label3, a fixed caption") << "Label3" << false;
+    QTest::newRow("Label4, a fixed caption") << "Label4" << false;
+}
+
+void ZelpaTest::labelTextIsSelectableWithTheMouse() {
+    QFETCH(QString, name);
+    QFETCH(bool, selectable);
+    showCount();
+    auto* shown = m_form->findChild<vcl::TLabel*>(name);
+    QVERIFY(shown);
+    dragAcross(shown);
+
+    QCOMPARE(shown->selectedText(), selectable ? shown->text() : QString());
+    const QWidget* focused = selectable ? static_cast<QWidget*>(shown) : m_form->Button1;
+    QCOMPARE(QApplication::focusWidget(), focused);
+}
+
+void ZelpaTest::selectedCountAndTimeAreCopied_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("byMenu");
+    QTest::newRow("Label1 with Ctrl+C") << "Label1" << false;
+    QTest::newRow("Label1 with the menu's Copy") << "Label1" << true;
+    QTest::newRow("Label2 with Ctrl+C") << "Label2" << false;
+    QTest::newRow("Label2 with the menu's Copy") << "Label2" << true;
+}
+
+void ZelpaTest::selectedCountAndTimeAreCopied() {
+    QFETCH(QString, name);
+    QFETCH(bool, byMenu);
+    showCount();
+    auto* shown = m_form->findChild<vcl::TLabel*>(name);
+    QGuiApplication::clipboard()->setText("before");
+    dragAcross(shown);
+    if (byMenu) {
+        chooseFromContextMenu(shown, "&Copy");
+    } else {
+        QTest::keyClick(m_form->windowHandle(), Qt::Key_C, Qt::ControlModifier);
+    }
+    QCOMPARE(QGuiApplication::clipboard()->text(), shown->text());
+}
+
+// Selecting a label's text must not move or redraw anything until text is selected.
+void ZelpaTest::selectableLabelsLookAsBefore() {
+    showCount();
+    for (vcl::TLabel* shown : {m_form->Label1, m_form->Label2}) {
+        const QImage selectable = shown->grab().toImage();
+        const QSize size = shown->size();
+        shown->setTextInteractionFlags(Qt::NoTextInteraction);
+        QCOMPARE(shown->grab().toImage(), selectable);
+        QCOMPARE(shown->size(), size);
+    }
 }
 
 void ZelpaTest::invalidAmountShowsTheErrorBoxAndLeavesTheCount_data() {

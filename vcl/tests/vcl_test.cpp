@@ -5,8 +5,10 @@
 #include "widgettesting.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -153,6 +155,7 @@ private slots:
     void labelSizesItselfToItsCaptionWithItsLeftEdgeFixed_data();
     void labelSizesItselfToItsCaptionWithItsLeftEdgeFixed();
     void labelFollowsAFontChange();
+    void selectableLabelOffersCopyAndSelectAll();
 
     void buttonFiresOnClickFor_data();
     void buttonFiresOnClickFor();
@@ -266,6 +269,28 @@ void VclTest::labelFollowsAFontChange() {
     QCOMPARE(window.label->size(),
              QSize(QFontMetrics(larger).horizontalAdvance("12345"), vcl::TextHeight(larger)));
     QVERIFY(window.label->height() > 30);
+}
+
+void VclTest::selectableLabelOffersCopyAndSelectAll() {
+    TestForm window;
+    window.label->SetCaption("6794128501");
+    window.show();
+    QVERIFY(!widgettesting::openContextMenu(window.label));
+
+    window.label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QMenu* menu = widgettesting::openContextMenu(window.label);
+    QVERIFY(menu);
+    const QAction* copy = widgettesting::menuItem(menu, "&Copy");
+    QVERIFY(copy);
+    QCOMPARE(copy->text(), "&Copy\t" + QKeySequence(QKeySequence::Copy).toString());
+    QVERIFY(!copy->isEnabled());
+    menu->close();
+
+    QGuiApplication::clipboard()->clear();
+    widgettesting::chooseFromContextMenu(window.label, "Select All");
+    QCOMPARE(window.label->selectedText(), "6794128501");
+    widgettesting::chooseFromContextMenu(window.label, "&Copy");
+    QCOMPARE(QGuiApplication::clipboard()->text(), "6794128501");
 }
 
 void VclTest::buttonFiresOnClickFor_data() {

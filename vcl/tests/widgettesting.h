@@ -1,15 +1,17 @@
 #pragma once
 
 #include <QApplication>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <functional>
 #include <utility>
 
-// What the widget tests share: a click as the windowing system delivers it, and acting from
-// within a modal loop.
+// What the widget tests share: a click, a drag and a context menu as the windowing system
+// delivers them, and acting from within a modal loop.
 namespace widgettesting {
 
 /// Clicks the middle of `target` through its window, as the windowing system delivers a
@@ -18,6 +20,44 @@ inline void clickThroughWindow(QWidget* target) {
     QWidget* window = target->window();
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
                       target->mapTo(window, target->rect().center()));
+}
+
+/// Drags the mouse with the left button from the left edge of `target` to its right edge.
+inline void dragAcross(QWidget* target) {
+    QWidget* window = target->window();
+    const int middle = target->height() / 2;
+    const QPoint from = target->mapTo(window, QPoint(0, middle));
+    const QPoint to = target->mapTo(window, QPoint(target->width(), middle));
+    QTest::mousePress(window->windowHandle(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(window->windowHandle(), to);
+    QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, {}, to);
+}
+
+/// Right-clicks the middle of `target` and returns the context menu that opened, or null.
+inline QMenu* openContextMenu(QWidget* target) {
+    QWidget* window = target->window();
+    QTest::mouseClick(window->windowHandle(), Qt::RightButton, {},
+                      target->mapTo(window, target->rect().center()));
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
+/// The item of `menu` whose text starts with `text` (the shortcut follows it), or null.
+inline QAction* menuItem(const QMenu* menu, const QString& text) {
+    const QList<QAction*> actions = menu->actions();
+    const auto found = std::find_if(actions.begin(), actions.end(), [&](const QAction* action) {
+        return action->text().startsWith(text);
+    });
+    return found == actions.end() ? nullptr : *found;
+}
+
+/// Opens the context menu of `target` and clicks its item `item`, which closes the menu.
+inline void chooseFromContextMenu(QWidget* target, const QString& item) {
+    QMenu* menu = openContextMenu(target);
+    QVERIFY(menu);
+    QAction* action = menuItem(menu, item);
+    QVERIFY2(action, qPrintable(item));
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+    QVERIFY(!menu->isVisible());
 }
 
 // Runs an action once the event loop turns, for instance within a modal loop or the message
