@@ -108,11 +108,13 @@ class Session:
         self._processes.clear()
         return False
 
-    def start(self, argv, log_name):
-        """Starts a process on the desktop, in a process group of its own; its output goes to
-        a log file in the log folder."""
+    def start(self, argv, log_name, environment=None):
+        """Starts a process on the desktop, in a process group of its own, with what
+        environment adds to the desktop's environment; its output goes to a log file in the
+        log folder."""
         with open(self._log_dir / log_name, "wb") as log:
-            process = subprocess.Popen(argv, env=self.env, stdin=subprocess.DEVNULL, stdout=log,
+            process = subprocess.Popen(argv, env={**self.env, **(environment or {})},
+                                       stdin=subprocess.DEVNULL, stdout=log,
                                        stderr=subprocess.STDOUT, start_new_session=True)
         self._processes.append(process)
         return process

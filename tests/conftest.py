@@ -40,12 +40,14 @@ def session(output):
 
 @pytest.fixture
 def start_zelpa(session, executable, request):
-    """Starts a program on the desktop, by default Zelpa with no arguments, and waits for its
-    window; it is ended after the test if it still runs."""
+    """Starts a program on the desktop, by default Zelpa with no arguments, with what
+    environment adds to the desktop's environment, and waits for its window; it is ended after
+    the test if it still runs."""
     started = []
 
-    def start(program=executable, arguments=()):
-        started.append(Zelpa(session, program, f"{request.node.name}.log", arguments))
+    def start(program=executable, arguments=(), environment=None):
+        started.append(Zelpa(session, program, f"{request.node.name}.log", arguments,
+                             environment))
         return started[-1]
 
     yield start

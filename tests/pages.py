@@ -59,8 +59,22 @@ class Desktop:
         """Presses and releases a key or a combination, in xdotool's names: Return, alt+F4."""
         self._session.run("xdotool", "key", name)
 
-    def click(self, x, y):
-        self._session.run("xdotool", "mousemove", str(x), str(y), "click", "1")
+    def click(self, x, y, button=1):
+        """Clicks at (x, y): button 1 is the left one, 3 the right one."""
+        self._session.run("xdotool", "mousemove", str(x), str(y), "click", str(button))
+
+    def drag(self, start, end):
+        """Drags the mouse with the left button held from the point start to the point end."""
+        self._session.run("xdotool", "mousemove", *map(str, start), "mousedown", "1",
+                          "mousemove", *map(str, end), "mouseup", "1")
+
+    def resize(self, window, width, height):
+        """Asks the window manager to give a window that size, frame left aside."""
+        self._session.run("xdotool", "windowsize", str(window), str(width), str(height))
+
+    def clipboard(self):
+        """The text on the clipboard, or None when nothing is on it."""
+        return self._session.run("xclip", "-out", "-selection", "clipboard")
 
     def screenshot(self, geometry, path):
         """Saves what the screen shows within (left, top, width, height) as a PNG, once two
@@ -142,10 +156,10 @@ class Zelpa:
     """The program running in a session, seen as a person sees it: the main window, its
     controls found by what they show, and the error box while one is open."""
 
-    def __init__(self, session, executable, log_name="zelpa.log", arguments=()):
+    def __init__(self, session, executable, log_name="zelpa.log", arguments=(), environment=None):
         self.desktop = Desktop(session)
         self._session = session
-        self._process = session.start([str(executable), *arguments], log_name)
+        self._process = session.start([str(executable), *arguments], log_name, environment)
         self.window = wait_until(self._shown_window, "the window of Zelpa", START_TIMEOUT)
         self._form = wait_until(self._find_form, "the window of Zelpa on the accessibility bus",
                                 START_TIMEOUT)
@@ -170,6 +184,10 @@ class Zelpa:
     def screenshot(self, path):
         return self.desktop.screenshot(self.frame_geometry(), path)
 
+    def accessible(self):
+        """The main window on the accessibility bus."""
+        return self._form
+
     def amount_field(self):
         return self._control(accessibility().ROLE_TEXT)
 
@@ -186,13 +204,19 @@ class Zelpa:
     def amount(self):
         return self.amount_field().queryText().getText(0, -1)
 
-    def count_text(self):
+    def count_label(self):
         """The label that stands under "Možností:"."""
         return self._label_next_to("Možností:", below=True)
 
-    def time_text(self):
+    def time_label(self):
         """The label that stands to the right of "spočínáno za čas:"."""
         return self._label_next_to("spočínáno za čas:", below=False)
+
+    def count_text(self):
+        return self.count_label().name
+
+    def time_text(self):
+        return self.time_label().name
 
     def focus(self):
         """The control that has the keyboard focus, described; a list if not exactly one."""
@@ -291,7 +315,7 @@ class Zelpa:
             return label_top == top and label_left > left
 
         return min((label for label in labels if beside(label)),
-                   key=lambda label: extents(label)[0] + extents(label)[1]).name
+                   key=lambda label: extents(label)[0] + extents(label)[1])
 
 
 class ErrorBox:

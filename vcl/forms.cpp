@@ -3,8 +3,10 @@
 #ifdef ZELPA_X11_CLOSE_REQUESTS
 #include "closerequests.h"
 #endif
+#include "accessibility.h"
 #include "sysutils.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
@@ -154,11 +156,13 @@ TApplication::TApplication()
     if (QFile::exists(QLatin1String(kMainIcon))) {
         QApplication::setWindowIcon(QIcon(QLatin1String(kMainIcon)));
     }
+    QAccessible::installFactory(&PlatformAccessible);
     Application = this;
 }
 
 TApplication::~TApplication() {
     m_forms.clear();
+    QAccessible::removeFactory(&PlatformAccessible);
     Application = nullptr;
 }
 

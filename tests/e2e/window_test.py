@@ -4,12 +4,14 @@ shows, and the window manager where it stands. Screenshots of the window after a
 the error box go to the output folder (tests/conftest.py).
 """
 
+import re
 import shutil
 import sys
 
 import pytest
 
-from pages import ELAPSED_TIME, describe, wait_until
+from pages import ELAPSED_TIME, centre, describe, descendants, extents, has_state, wait_until
+from xsession import accessibility
 
 # The screen that tests/CMakeLists.txt gives this test.
 SCREEN = (800, 600)
@@ -49,6 +51,21 @@ def count(zelpa, amount, expected, press):
     zelpa.enter_amount(amount)
     press()
     zelpa.wait_for_count(expected)
+
+
+def spoken(label):
+    """What a screen reader says for a label: the labels it is labelled by, then its own text."""
+    relation = accessibility().RELATION_LABELLED_BY
+    captions = [relations.getTarget(index).name for relations in label.getRelationSet()
+                if relations.getRelationType() == relation
+                for index in range(relations.getNTargets())]
+    return " ".join([*captions, label.name])
+
+
+def scroll_bars(zelpa):
+    """The scroll bars of the main window that the accessibility bus shows."""
+    return [control for control in descendants(zelpa.accessible())
+            if control.getRole() == accessibility().ROLE_SCROLL_BAR]
 
 
 def keep(screenshot):
@@ -169,3 +186,53 @@ def test_tab_goes_from_the_amount_to_the_button_to_the_selected_method_and_back(
 
 def test_alt_f4_ends_the_program_with_exit_code_0(zelpa):
     assert zelpa.close_with_alt_f4() == 0
+
+
+def test_a_screen_reader_hears_the_window_the_amount_field_and_the_labelled_results(zelpa):
+    assert (zelpa.accessible().getRole(), zelpa.accessible().name) == (
+        accessibility().ROLE_FRAME, "Zelpa")
+    assert describe(zelpa.amount_field()) == "text 'Částka'"
+    assert (spoken(zelpa.count_label()), spoken(zelpa.time_label())) == (
+        "Možností: 0", "spočínáno za čas: ")
+    count(zelpa, "1000", "801451", zelpa.press_count)
+    assert spoken(zelpa.count_label()) == "Možností: 801451"
+    assert re.fullmatch(r"spočínáno za čas: \d+:\d+:\d+:\d+", spoken(zelpa.time_label()))
+
+
+def test_the_scroll_bars_are_on_the_accessibility_bus_only_while_they_are_shown(zelpa):
+    assert scroll_bars(zelpa) == []
+    _, _, width, height = extents(zelpa.accessible())
+    zelpa.desktop.resize(zelpa.window, 150, 30)
+    shown = wait_until(lambda: len(scroll_bars(zelpa)) == 2 and scroll_bars(zelpa),
+                       "two scroll bars on the accessibility bus")
+    assert all(has_state(bar, accessibility().STATE_SHOWING) for bar in shown)
+    zelpa.desktop.resize(zelpa.window, width, height)
+    wait_until(lambda: scroll_bars(zelpa) == [], "the scroll bars to leave the bus")
+
+
+def copy_with_ctrl_c(zelpa, _label):
+    zelpa.desktop.key("ctrl+c")
+
+
+def copy_with_the_context_menu(zelpa, label):
+    zelpa.desktop.click(*centre(label), button=3)
+    wait_until(zelpa.other_window, "the context menu")
+    # Its first item is Copy.
+    zelpa.desktop.key("Down")
+    zelpa.desktop.key("Return")
+    wait_until(lambda: zelpa.other_window() is None, "the context menu to close")
+
+
+@pytest.mark.parametrize("copy", [copy_with_ctrl_c, copy_with_the_context_menu])
+@pytest.mark.parametrize("find", ["count_label", "time_label"])
+def test_the_count_and_the_time_are_selected_with_the_mouse_and_copied(zelpa, find, copy):
+    count(zelpa, "1000", "801451", zelpa.press_count)
+    shown = (zelpa.count_text(), zelpa.time_text())
+    label = getattr(zelpa, find)()
+    assert zelpa.desktop.clipboard() != label.name
+    left, top, width, height = extents(label)
+    middle = top + height // 2
+    zelpa.desktop.drag((left, middle), (left + width, middle))
+    copy(zelpa, label)
+    assert eventually(zelpa.desktop.clipboard, label.name) == label.name
+    assert (zelpa.count_text(), zelpa.time_text()) == shown

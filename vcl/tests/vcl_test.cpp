@@ -4,6 +4,7 @@
 #include "sysutils.h"
 #include "widgettesting.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QJsonArray>
@@ -156,6 +157,7 @@ private slots:
     void labelSizesItselfToItsCaptionWithItsLeftEdgeFixed();
     void labelFollowsAFontChange();
     void selectableLabelOffersCopyAndSelectAll();
+    void labelIsNamedByItsCaptionAndLabelledByTheLabelWhoseBuddyItIs();
 
     void buttonFiresOnClickFor_data();
     void buttonFiresOnClickFor();
@@ -179,6 +181,7 @@ private slots:
     void scrollBarsAppearWhenTheClientAreaIsSmallerThanTheControls_data();
     void scrollBarsAppearWhenTheClientAreaIsSmallerThanTheControls();
     void scrollingMovesTheControls();
+    void formIsAWindowToScreenReadersWithItsScrollBarsOnlyWhileShown();
 
     void createFormStoresTheWindowBeforeConstructingIt();
     void failedConstructionLeavesTheReferenceNull_data();
@@ -291,6 +294,26 @@ void VclTest::selectableLabelOffersCopyAndSelectAll() {
     QCOMPARE(window.label->selectedText(), "6794128501");
     widgettesting::chooseFromContextMenu(window.label, "&Copy");
     QCOMPARE(QGuiApplication::clipboard()->text(), "6794128501");
+}
+
+void VclTest::labelIsNamedByItsCaptionAndLabelledByTheLabelWhoseBuddyItIs() {
+    TestForm window;
+    auto* caption = new vcl::TLabel(&window.form);
+    caption->SetCaption("Možností:");
+    caption->setBuddy(window.label);
+    QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(window.label);
+    QAccessibleInterface* captionShown = QAccessible::queryAccessibleInterface(caption);
+
+    QCOMPARE(shown->role(), QAccessible::StaticText);
+    QCOMPARE(shown->text(QAccessible::Name), "");
+    window.label->SetCaption("801451");
+    QCOMPARE(shown->text(QAccessible::Name), "801451");
+    const auto labelledBy = shown->relations(QAccessible::Label);
+    QCOMPARE(labelledBy.size(), 1);
+    QCOMPARE(labelledBy.front().first, captionShown);
+    const auto labelFor = captionShown->relations(QAccessible::Labelled);
+    QCOMPARE(labelFor.size(), 1);
+    QCOMPARE(labelFor.front().first, shown);
 }
 
 void VclTest::buttonFiresOnClickFor_data() {
@@ -600,6 +623,30 @@ void VclTest::scrollingMovesTheControls() {
     window.form.resize(392, 102);
     QVERIFY(!horizontal->isVisible());
     QCOMPARE(window.button->pos(), QPoint(260, 14));
+}
+
+void VclTest::formIsAWindowToScreenReadersWithItsScrollBarsOnlyWhileShown() {
+    TestForm window;
+    window.show();
+    QAccessibleInterface* form = QAccessible::queryAccessibleInterface(&window.form);
+    const auto childRoles = [form] {
+        QList<QAccessible::Role> roles;
+        for (int index = 0; index < form->childCount(); ++index) {
+            const bool indexed = form->indexOfChild(form->child(index)) == index;
+            roles.append(indexed ? form->child(index)->role() : QAccessible::NoRole);
+        }
+        return roles;
+    };
+
+    QCOMPARE(form->role(), QAccessible::Window);
+    QCOMPARE(childRoles().size(), 5);
+    QVERIFY(!childRoles().contains(QAccessible::ScrollBar));
+    window.form.resize(100, 30);
+    QCOMPARE(childRoles().count(QAccessible::ScrollBar), 2);
+    QCOMPARE(childRoles().size(), 7);
+    QVERIFY(!childRoles().contains(QAccessible::NoRole));
+    window.form.resize(392, 102);
+    QVERIFY(!childRoles().contains(QAccessible::ScrollBar));
 }
 
 void VclTest::createFormStoresTheWindowBeforeConstructingIt() {

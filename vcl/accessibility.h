@@ -1,0 +1,13 @@
+#pragma once
+
+class QAccessibleInterface;
+class QObject;
+class QString;
+
+namespace vcl {
+
+/// The accessibility factory of the platform's windows and labels, installed by the application
+/// object: what screen readers see of a TForm and a TLabel. Returns null for anything else.
+QAccessibleInterface* PlatformAccessible(const QString& className, QObject* object);
+
+} // namespace vcl
