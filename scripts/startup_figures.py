@@ -5,8 +5,9 @@ resident memory it holds with the window idle, on a virtual display.
     scripts/xsession.sh /usr/bin/python3 scripts/startup_figures.py ZELPA [--runs N]
 
 Each run starts the program under /usr/bin/time -v, takes the time until the window is mapped
-on the screen (asking the X server over and over, a few milliseconds a question), leaves it idle for a second, closes it as a person would (Alt+F4) and reads the
-peak resident set size that time -v reports. Prints the figures of every run and their median.
+on the screen (asking the X server over and over, a few milliseconds a question), leaves it
+idle for a second, closes it as a person would (Alt+F4) and reads the peak resident set size
+that time -v reports. Prints the figures of every run and their median.
 """
 
 import argparse
