@@ -1,95 +1,70 @@
-# Static analysis of our own sources: clang-tidy (rules in the top .clang-tidy) and cppcheck,
-# on what compile_commands.json says of each file, never on uic/moc output, Qt or the system.
-# Each becomes a ctest test labelled `static`, so the test run of the tree runs them; the
-# target `static_checks` builds everything they read and runs just them.
-# Included at the end of the top CMakeLists.txt, once every target of ours is known.
-option(ZELPA_STATIC_CHECKS "Run clang-tidy and cppcheck on our sources as tests" OFF)
+# Static checks, each a ctest test labelled `static` (the `static` preset runs them):
+# clang-tidy (rules in the top .clang-tidy) and cppcheck on our sources with the flags that
+# compile_commands.json gives them, never on uic/moc output, Qt or the system; clang-format over
+# the C++ files in git and flake8 over the Python files in git.
+# They read the headers that uic and moc make, so the target `autogen` (the preset's
+# CMAKE_GLOBAL_AUTOGEN_TARGET) is all that has to be built before them.
+option(ZELPA_STATIC_CHECKS "Run clang-tidy, cppcheck, clang-format and flake8 as tests" OFF)
 if(NOT ZELPA_STATIC_CHECKS)
     return()
 endif()
 
+find_program(ZELPA_RUN_CLANG_TIDY NAMES run-clang-tidy-14 run-clang-tidy REQUIRED)
 find_program(ZELPA_CLANG_TIDY NAMES clang-tidy-14 clang-tidy REQUIRED)
 find_program(ZELPA_CPPCHECK NAMES cppcheck REQUIRED)
+find_program(ZELPA_CLANG_FORMAT NAMES clang-format-14 clang-format REQUIRED)
+find_program(ZELPA_FLAKE8 NAMES flake8 REQUIRED)
+find_package(Git REQUIRED)
+
+cmake_host_system_information(RESULT zelpa_cores QUERY NUMBER_OF_LOGICAL_CORES)
+set(zelpa_git_files ${CMAKE_CURRENT_LIST_DIR}/git-files.sh ${GIT_EXECUTABLE})
 
 # The folders whose code is ours; the build folders are never among them.
-set(ZELPA_OWN_FOLDERS app bench counting tests ui vcl)
-
-# Every target defined in `dir` and the folders below it.
-function(zelpa_collect_targets dir out)
-    get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
-    get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
-    foreach(subdir IN LISTS subdirs)
-        zelpa_collect_targets("${subdir}" below)
-        list(APPEND targets ${below})
-    endforeach()
-    set(${out} ${targets} PARENT_SCOPE)
-endfunction()
-
-# The C++ sources (absolute paths) that `targets` compile from our own folders.
-function(zelpa_own_sources targets out)
-    string(REPLACE ";" "|" folders "${ZELPA_OWN_FOLDERS}")
-    set(sources)
-    foreach(target IN LISTS targets)
-        get_target_property(target_sources ${target} SOURCES)
-        get_target_property(target_dir ${target} SOURCE_DIR)
-        foreach(source IN LISTS target_sources)
-            cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${target_dir}" NORMALIZE)
-            cmake_path(RELATIVE_PATH source BASE_DIRECTORY "${CMAKE_SOURCE_DIR}"
-                       OUTPUT_VARIABLE relative)
-            if(relative MATCHES "^(${folders})/.*\\.cpp$")
-                list(APPEND sources "${source}")
-            endif()
-        endforeach()
-    endforeach()
-    list(REMOVE_DUPLICATES sources)
-    list(SORT sources)
-    set(${out} ${sources} PARENT_SCOPE)
-endfunction()
-
-zelpa_collect_targets("${CMAKE_SOURCE_DIR}" zelpa_targets)
-zelpa_own_sources("${zelpa_targets}" zelpa_sources)
-
-set(zelpa_static_dir "${CMAKE_BINARY_DIR}/static")
-file(WRITE "${zelpa_static_dir}/sources.txt" "")
-foreach(source IN LISTS zelpa_sources)
-    file(APPEND "${zelpa_static_dir}/sources.txt" "${source}\n")
-endforeach()
-
-add_custom_target(static_checks
-    COMMAND ${CMAKE_CTEST_COMMAND} --test-dir "${CMAKE_BINARY_DIR}" -L static --output-on-failure
-            -j 8
-    COMMENT "clang-tidy and cppcheck on our sources"
-    VERBATIM)
-# The checks read the headers that uic and moc generate, so everything is built first.
-foreach(target IN LISTS zelpa_targets)
-    get_target_property(type ${target} TYPE)
-    if(NOT type STREQUAL "UTILITY")
-        add_dependencies(static_checks ${target})
-    endif()
-endforeach()
-
-if(NOT ZELPA_BUILD_TESTS)
-    return()
-endif()
-
-# Findings in our own headers count too; those of Qt, GoogleTest and uic/moc output do not.
-string(REPLACE ";" "|" zelpa_folders_alternation "${ZELPA_OWN_FOLDERS}")
 string(REGEX REPLACE "([][.*+?^$(){}|\\])" "\\\\\\1" zelpa_source_regex "${CMAKE_SOURCE_DIR}")
-set(zelpa_header_filter "^${zelpa_source_regex}/(${zelpa_folders_alternation})/")
+set(zelpa_own_regex "^${zelpa_source_regex}/(app|bench|counting|tests|ui|vcl)/")
 
-# One test per file, so that a finding names its file and the files check in parallel.
-foreach(source IN LISTS zelpa_sources)
-    cmake_path(RELATIVE_PATH source BASE_DIRECTORY "${CMAKE_SOURCE_DIR}" OUTPUT_VARIABLE name)
-    add_test(NAME "static.clang_tidy.${name}"
-             COMMAND ${ZELPA_CLANG_TIDY} --quiet -p "${CMAKE_BINARY_DIR}"
-                     "--header-filter=${zelpa_header_filter}" "${source}")
-    set_tests_properties("static.clang_tidy.${name}" PROPERTIES LABELS static)
-endforeach()
+# Every file of ours in the compile database, and the findings in our own headers too.
+add_test(NAME static.clang_tidy
+         COMMAND ${ZELPA_RUN_CLANG_TIDY} -clang-tidy-binary ${ZELPA_CLANG_TIDY}
+                 -p ${CMAKE_BINARY_DIR} -quiet -j ${zelpa_cores}
+                 -header-filter=${zelpa_own_regex} ${zelpa_own_regex})
 
+# cppcheck skips the build tree's sources and findings. The .moc files that the QTest programs
+# include stop at an #error unless the revision of moc that Qt's headers define is known, and
+# cppcheck does not read those headers.
+set(zelpa_cppcheck_moc)
+if(ZELPA_BUILD_GUI)
+    find_package(Qt6 REQUIRED COMPONENTS Core)
+    get_target_property(qt_core_includes Qt6::Core INTERFACE_INCLUDE_DIRECTORIES)
+    find_file(ZELPA_QT_METAMACROS qtmetamacros.h PATHS ${qt_core_includes} NO_DEFAULT_PATH
+              REQUIRED)
+    file(STRINGS ${ZELPA_QT_METAMACROS} moc_revision
+         REGEX "^#define Q_MOC_OUTPUT_REVISION [0-9]+$")
+    if(NOT moc_revision)
+        message(FATAL_ERROR "${ZELPA_QT_METAMACROS} defines no Q_MOC_OUTPUT_REVISION")
+    endif()
+    string(REGEX REPLACE ".* " "" moc_revision "${moc_revision}")
+    set(zelpa_cppcheck_moc -DQ_MOC_OUTPUT_REVISION=${moc_revision})
+endif()
+# unusedStructMember in tests: the rows of a test table are read by GoogleTest's templates
+# (the name generator, GetParam), which cppcheck does not follow into.
 add_test(NAME static.cppcheck
-         COMMAND ${CMAKE_COMMAND} -DCPPCHECK=${ZELPA_CPPCHECK}
-                 "-DCOMPILE_COMMANDS=${CMAKE_BINARY_DIR}/compile_commands.json"
-                 "-DSOURCES=${zelpa_static_dir}/sources.txt" "-DWORK_DIR=${zelpa_static_dir}"
-                 "-DBINARY_DIR=${CMAKE_BINARY_DIR}"
-                 -P "${CMAKE_CURRENT_LIST_DIR}/ZelpaCppcheck.cmake")
-set_tests_properties(static.cppcheck PROPERTIES LABELS static)
+         COMMAND ${ZELPA_CPPCHECK} --project=${CMAKE_BINARY_DIR}/compile_commands.json
+                 -i${CMAKE_BINARY_DIR}/ --suppress=*:${CMAKE_BINARY_DIR}/*
+                 ${zelpa_cppcheck_moc} --std=c++20 --library=qt --library=googletest
+                 --enable=warning,style,performance,portability
+                 --suppress=unusedStructMember:*/tests/* --inline-suppr --error-exitcode=1
+                 --quiet -j ${zelpa_cores}
+                 "--template={file}:{line}:{column}: {severity}: {message} [{id}]")
+
+add_test(NAME static.clang_format
+         COMMAND ${zelpa_git_files} *.cpp *.h -- ${ZELPA_CLANG_FORMAT} --dry-run -Werror
+         WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+add_test(NAME static.flake8
+         COMMAND ${zelpa_git_files} *.py -- ${ZELPA_FLAKE8}
+         WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+
+set_tests_properties(static.clang_tidy static.cppcheck static.clang_format static.flake8
+                     PROPERTIES LABELS static)
+# Each of the two analysers runs on every core.
+set_tests_properties(static.clang_tidy static.cppcheck PROPERTIES PROCESSORS ${zelpa_cores})

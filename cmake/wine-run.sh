@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Runs a Windows program of the cross build under Wine:
 #   wine-run.sh WINE WINESERVER PREFIX PROGRAM [ARGS...]
-# Quiet and non-interactive, with no display: Wine's own messages are off, the prefix lives in
-# the build folder, and the program's CR LF line ends become LF so that its output reads as a
-# native program's would.
+# Quiet and non-interactive, with no display: Wine's own messages are off, PREFIX is the one
+# prefix that the machine's cross builds share, and the program's CR LF line ends become LF so
+# that its output reads as a native program's would.
 #
 # Wine's server and its service processes outlive the program and would hold on to the output
 # that ctest waits on. So whoever finds no server starts one that lingers a few seconds between

@@ -4,7 +4,7 @@
 # as a person would, and saves a screenshot of the window.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
-scripts/deps.sh
+scripts/deps.sh run
 cmake --preset release >/dev/null
 cmake --build --preset release --target zelpa
 program=build/release/app/zelpa
