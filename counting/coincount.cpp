@@ -1,5 +1,8 @@
 #include "coincount.h"
 
+#include "formulalanes.h"
+#include "formulapath.h"
+
 #include <algorithm>
 #include <limits>
 #include <stdexcept>
@@ -35,30 +38,38 @@ std::int64_t EnumerateTensFivesOnes(std::int32_t f) {
     return subtotal;
 }
 
-// The closed form of the two innermost loops: (G + 1)·(G + S + 1) combinations of 10-, 5- and
-// 1-coins pay an amount F with G = F div 10 and S = (F mod 10) div 5.
-std::int64_t TensFivesOnesFormula(std::int32_t g, std::int32_t s) {
-    return (std::int64_t{g} + 1) * (std::int64_t{g} + s + 1);
-}
+// The closed form of the two innermost loops, (G + 1)·(G + S + 1) combinations of 10-, 5- and
+// 1-coins for an amount F with G = F div 10 and S = (F mod 10) div 5, as its two factors.
+struct FormulaFactors {
+    explicit FormulaFactors(std::int32_t f)
+        : m_first(f / 10 + 1)
+        , m_second(f / 10 + f % 10 / 5 + 1) {}
+
+    std::int64_t Product() const { return std::int64_t{m_first} * m_second; }
+
+    std::int32_t m_first;
+    std::int32_t m_second;
+};
 
 // One of the two arithmetic streams of F = (D mod 25) + 25·m over the m of one parity. Two
 // steps of m add 50 to F, so G grows by 5 while F mod 10, and with it S, stays fixed: the
 // quotients come from one division at the start instead of two divisions per pair.
 struct QuarterStream {
     explicit QuarterStream(std::int32_t f)
-        : m_g(f / 10)
-        , m_s(f % 10 / 5) {}
+        : m_factors(f) {}
 
-    std::int64_t Formula() const { return TensFivesOnesFormula(m_g, m_s); }
-    void Advance() { m_g += 5; }
+    std::int64_t Formula() const { return m_factors.Product(); }
+    void Advance() {
+        m_factors.m_first += 5;
+        m_factors.m_second += 5;
+    }
 
-    std::int32_t m_g;
-    std::int32_t m_s;
+    FormulaFactors m_factors;
 };
 
-// The formula summed over m from 0 to E for one D, the even and the odd m side by side, in
-// 64-bit subtotals of at most kPairsPerSubtotal pairs each.
-Count SumFormulaOverQuarters(std::int32_t d) {
+// The scalar path: the formula summed over m from 0 to E for one D, the even and the odd m
+// side by side, in 64-bit subtotals of at most kPairsPerSubtotal pairs each.
+Count SumFormulaInStreams(std::int32_t d) {
     const std::int32_t quarters = d / 25;
     QuarterStream even(d % 25);
     QuarterStream odd(d % 25 + 25);
@@ -77,6 +88,39 @@ Count SumFormulaOverQuarters(std::int32_t d) {
     }
     if (quarters % 2 == 0)
         count += even.Formula();
+    return count;
+}
+
+// The lanes before their first step for one D: lane j starts at m = j.
+lanes::FormulaLanes StartingLanes(std::int32_t d) {
+    lanes::FormulaLanes start{};
+    for (std::int32_t lane = 0; lane < lanes::kFormulaLanes; ++lane) {
+        const FormulaFactors factors(d % 25 + 25 * lane);
+        const auto index = static_cast<std::size_t>(lane);
+        start.first[index] = static_cast<std::uint64_t>(factors.m_first);
+        start.second[index] = static_cast<std::uint64_t>(factors.m_second);
+    }
+    return start;
+}
+
+// A vector path: the formula summed over m from 0 to E for one D. Whole steps of every lane
+// run in blocks of at most kPairsPerSubtotal, so no lane's subtotal holds more products than
+// that before it is added into the Count; the fewer than kFormulaLanes values of m left at the
+// end are the lanes' next products.
+Count SumFormulaInLanes(std::int32_t d, lanes::StepFunction step) {
+    const std::int32_t mValues = d / 25 + 1;
+    lanes::FormulaLanes state = StartingLanes(d);
+    Count count = 0;
+    for (std::int32_t steps = mValues / lanes::kFormulaLanes; steps > 0;) {
+        const std::int32_t block = std::min(steps, kPairsPerSubtotal);
+        step(state, block);
+        for (const std::uint64_t subtotal : state.subtotal)
+            count += subtotal;
+        steps -= block;
+    }
+    const auto leftOver = static_cast<std::size_t>(mValues % lanes::kFormulaLanes);
+    for (std::size_t lane = 0; lane < leftOver; ++lane)
+        count += state.first[lane] * state.second[lane];
     return count;
 }
 
@@ -112,14 +156,69 @@ Count EnumerateQuarters(std::int32_t d) {
     return count;
 }
 
+// The vector code of `path`, or none for the scalar path.
+lanes::StepFunction StepFunctionOf(FormulaPath path) {
+#if defined(__x86_64__)
+    if (path == FormulaPath::Sse2)
+        return lanes::StepSse2;
+    if (path == FormulaPath::Avx2)
+        return lanes::StepAvx2;
+#endif
+    static_cast<void>(path);
+    return nullptr;
+}
+
+FormulaPath FastestPath() {
+    for (const FormulaPath path : {FormulaPath::Avx2, FormulaPath::Sse2})
+        if (CanRun(path))
+            return path;
+    return FormulaPath::Scalar;
+}
+
+Count SumFormulaOnPath(FormulaPath path, std::int64_t amount) {
+    const lanes::StepFunction step = StepFunctionOf(path);
+    if (step == nullptr)
+        return SumOverFifties(amount, SumFormulaInStreams);
+    return SumOverFifties(amount, [step](std::int32_t d) { return SumFormulaInLanes(d, step); });
+}
+
 } // namespace
+
+bool CanRun(FormulaPath path) {
+    switch (path) {
+    case FormulaPath::Scalar:
+        return true;
+#if defined(__x86_64__)
+    case FormulaPath::Sse2:
+        return true;
+    case FormulaPath::Avx2:
+        // Also checks that the operating system saves the 256-bit registers.
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+#endif
+    default:
+        return false;
+    }
+}
+
+FormulaPath ChosenFormulaPath() {
+    static const FormulaPath chosen = FastestPath();
+    return chosen;
+}
+
+Count CountOptimizedOn(FormulaPath path, std::int64_t amount) {
+    if (!CanRun(path))
+        throw std::invalid_argument(
+            "coincount: this processor cannot run the formula path asked for");
+    return SumFormulaOnPath(path, amount);
+}
 
 Count CountBruteForce(std::int64_t amount) {
     return SumOverFifties(amount, EnumerateQuarters);
 }
 
 Count CountOptimized(std::int64_t amount) {
-    return SumOverFifties(amount, SumFormulaOverQuarters);
+    return SumFormulaOnPath(ChosenFormulaPath(), amount);
 }
 
 } // namespace coincount

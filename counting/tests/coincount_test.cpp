@@ -1,4 +1,5 @@
 #include "coincount.h"
+#include "formulapath.h"
 
 #include <array>
 #include <cstdint>
@@ -11,9 +12,12 @@
 
 namespace {
 
+using coincount::CanRun;
 using coincount::Count;
 using coincount::CountBruteForce;
 using coincount::CountOptimized;
+using coincount::CountOptimizedOn;
+using coincount::FormulaPath;
 
 // Decimal text of a Count, so that failures print the numbers past 2^64 readably.
 std::string Decimal(Count value) {
@@ -44,6 +48,18 @@ std::vector<Count> WaysUpTo(std::int64_t largest) {
 Count OracleWays(std::int64_t amount) {
     static const std::vector<Count> ways = WaysUpTo(3000000);
     return amount < 0 ? 0 : ways.at(static_cast<std::size_t>(amount));
+}
+
+std::string PathName(FormulaPath path) {
+    switch (path) {
+    case FormulaPath::Scalar:
+        return "Scalar";
+    case FormulaPath::Sse2:
+        return "Sse2";
+    case FormulaPath::Avx2:
+        return "Avx2";
+    }
+    return "Unknown";
 }
 
 struct KnownCount {
@@ -111,21 +127,48 @@ TEST(AgainstOracle, BruteForceAgreesFromMinus100To1500) {
             << "amount " << amount;
 }
 
-TEST(AgainstOracle, OptimizedAgreesFromMinus100To3000) {
+// Every way CountOptimized can sum its formula, against the oracle; a path this processor
+// cannot run is skipped.
+class OnEveryPath : public testing::TestWithParam<FormulaPath> {
+protected:
+    void SetUp() override {
+        if (!CanRun(GetParam()))
+            GTEST_SKIP() << "this processor cannot run the path";
+    }
+
+    void ExpectOracleAt(std::int64_t amount) {
+        EXPECT_EQ(Decimal(CountOptimizedOn(GetParam(), amount)), Decimal(OracleWays(amount)))
+            << "amount " << amount;
+    }
+};
+
+TEST_P(OnEveryPath, AgreesWithOracleFromMinus100To3000) {
     for (std::int64_t amount = -100; amount <= 3000; ++amount)
-        ASSERT_EQ(Decimal(CountOptimized(amount)), Decimal(OracleWays(amount)))
+        ASSERT_EQ(Decimal(CountOptimizedOn(GetParam(), amount)), Decimal(OracleWays(amount)))
             << "amount " << amount;
 }
 
 // Around and past 2^63 - 1, where a 64-bit total would wrap.
-class PastInt64 : public testing::TestWithParam<std::int64_t> {};
-
-TEST_P(PastInt64, OptimizedAgreesWithOracle) {
-    EXPECT_EQ(Decimal(CountOptimized(GetParam())), Decimal(OracleWays(GetParam())));
+TEST_P(OnEveryPath, AgreesWithOracleWhereA64BitTotalWouldWrap) {
+    for (const std::int64_t amount : {1928569, 1928570, 3000000})
+        ExpectOracleAt(amount);
 }
 
-INSTANTIATE_TEST_SUITE_P(Amounts, PastInt64, testing::Values(1928569, 1928570, 3000000),
-                         NameByAmount<std::int64_t>);
+// The largest D, the amount itself, has amount div 25 + 1 values of m: here none (no D at
+// all), 1, and one less, as many and one more than a 128-bit register's lanes (2), a 256-bit
+// register's (4) and a step's (8), each at both ends of its run of 25 amounts; then as many as
+// a full block of 128 steps takes, one fewer and one more, and past several blocks.
+TEST_P(OnEveryPath, AgreesWithOracleWhereTheLanesLeaveATail) {
+    for (const std::int64_t mValues : {0, 1, 2, 3, 4, 5, 7, 8, 9, 1023, 1024, 1025, 3073})
+        for (const std::int64_t amount : {25 * mValues - 25, 25 * mValues - 1})
+            ExpectOracleAt(amount);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, OnEveryPath,
+                         testing::Values(FormulaPath::Scalar, FormulaPath::Sse2, FormulaPath::Avx2),
+                         [](const testing::TestParamInfo<FormulaPath>& path) {
+                             return PathName(path.param);
+                         });
 
 // Amounts past the 32-bit range, some of which the loops would wrap into small counts
 // (214748364810 into 4, 107374182400 into 0), and the extremes of the 64-bit argument.

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "coincount.h"
+
+#include <cstdint>
+
+// The machine code that CountOptimized sums its formula with. The program takes the fastest
+// path the processor runs, chosen once; tests and the benchmark name a path to check or time
+// each one.
+namespace coincount {
+
+enum class FormulaPath {
+    Scalar, ///< two streams of 64-bit products in general registers, on every processor
+    Sse2,   ///< eight lanes in 128-bit registers, on every x86-64 processor
+    Avx2,   ///< eight lanes in 256-bit registers, on x86-64 processors with AVX2
+};
+
+/// Whether this build and this processor run `path`.
+bool CanRun(FormulaPath path);
+
+/// The path CountOptimized takes: the fastest one that CanRun, chosen at the first call.
+FormulaPath ChosenFormulaPath();
+
+/// CountOptimized on `path`. A path that this processor cannot run throws
+/// std::invalid_argument.
+Count CountOptimizedOn(FormulaPath path, std::int64_t amount);
+
+} // namespace coincount
