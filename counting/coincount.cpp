@@ -4,7 +4,9 @@
 #include "formulapath.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
+#include <numeric>
 #include <stdexcept>
 #include <string>
 
@@ -15,7 +17,8 @@ namespace {
 // Every partial amount is at most 2^31 - 1, so G = F div 10 is at most 214748364 and one
 // product (G + 1)·(G + S + 1) is below 214748366^2 < 4.62e16 < 2^56. A 64-bit subtotal of
 // 128 such products stays below 5.91e18 < 2^63 - 1, so it is flushed into the 128-bit Count
-// at least every 128 pairs of k and m. In the enumeration one pair adds exactly that product
+// at least every 128 pairs of k and m: the scalar streams' one subtotal and each vector lane's
+// alike. In the enumeration one pair adds exactly that product
 // in ones, so one 64-bit subtotal per pair is always safe.
 constexpr std::int32_t kPairsPerSubtotal = 128;
 
@@ -91,11 +94,12 @@ Count SumFormulaInStreams(std::int32_t d) {
     return count;
 }
 
-// The lanes before their first step for one D: lane j starts at m = j.
-lanes::FormulaLanes StartingLanes(std::int32_t d) {
+// The lanes before their first step, lane j at m = j. F = (D mod 25) + 25·m, and D mod 25 is
+// the amount's own remainder by 25 for every D, so every D starts its lanes alike.
+lanes::FormulaLanes StartingLanes(std::int32_t remainderBy25) {
     lanes::FormulaLanes start{};
     for (std::int32_t lane = 0; lane < lanes::kFormulaLanes; ++lane) {
-        const FormulaFactors factors(d % 25 + 25 * lane);
+        const FormulaFactors factors(remainderBy25 + 25 * lane);
         const auto index = static_cast<std::size_t>(lane);
         start.first[index] = static_cast<std::uint64_t>(factors.m_first);
         start.second[index] = static_cast<std::uint64_t>(factors.m_second);
@@ -107,20 +111,20 @@ lanes::FormulaLanes StartingLanes(std::int32_t d) {
 // run in blocks of at most kPairsPerSubtotal, so no lane's subtotal holds more products than
 // that before it is added into the Count; the fewer than kFormulaLanes values of m left at the
 // end are the lanes' next products.
-Count SumFormulaInLanes(std::int32_t d, lanes::StepFunction step) {
+Count SumFormulaInLanes(std::int32_t d, const lanes::FormulaLanes& start,
+                        lanes::StepFunction step) {
     const std::int32_t mValues = d / 25 + 1;
-    lanes::FormulaLanes state = StartingLanes(d);
+    lanes::FormulaLanes state = start;
     Count count = 0;
     for (std::int32_t steps = mValues / lanes::kFormulaLanes; steps > 0;) {
         const std::int32_t block = std::min(steps, kPairsPerSubtotal);
         step(state, block);
-        for (const std::uint64_t subtotal : state.subtotal)
-            count += subtotal;
+        count = std::accumulate(state.subtotal.begin(), state.subtotal.end(), count);
         steps -= block;
     }
     const auto leftOver = static_cast<std::size_t>(mValues % lanes::kFormulaLanes);
     for (std::size_t lane = 0; lane < leftOver; ++lane)
-        count += state.first[lane] * state.second[lane];
+        count += static_cast<Count>(state.first[lane] * state.second[lane]);
     return count;
 }
 
@@ -157,48 +161,72 @@ Count EnumerateQuarters(std::int32_t d) {
 }
 
 // The vector code of `path`, or none for the scalar path.
-lanes::StepFunction StepFunctionOf(FormulaPath path) {
+lanes::StepFunction StepFunctionOf([[maybe_unused]] FormulaPath path) {
 #if defined(__x86_64__)
     if (path == FormulaPath::Sse2)
         return lanes::StepSse2;
     if (path == FormulaPath::Avx2)
         return lanes::StepAvx2;
 #endif
-    static_cast<void>(path);
     return nullptr;
 }
 
+#if defined(__x86_64__)
+constexpr bool kX86_64 = true;
+#else
+constexpr bool kX86_64 = false;
+#endif
+
+// AVX2 in the processor, and the operating system saving the 256-bit registers.
+bool ProcessorHasAvx2() {
+#if defined(__x86_64__)
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+#else
+    return false;
+#endif
+}
+
+// The scalar path runs everywhere, so there is always one.
 FormulaPath FastestPath() {
-    for (const FormulaPath path : {FormulaPath::Avx2, FormulaPath::Sse2})
-        if (CanRun(path))
-            return path;
-    return FormulaPath::Scalar;
+    constexpr std::array kWidestFirst{FormulaPath::Avx2, FormulaPath::Sse2, FormulaPath::Scalar};
+    return *std::find_if(kWidestFirst.begin(), kWidestFirst.end(), CanRun);
 }
 
 Count SumFormulaOnPath(FormulaPath path, std::int64_t amount) {
     const lanes::StepFunction step = StepFunctionOf(path);
     if (step == nullptr)
         return SumOverFifties(amount, SumFormulaInStreams);
-    return SumOverFifties(amount, [step](std::int32_t d) { return SumFormulaInLanes(d, step); });
+    // An amount that is refused or below 0 never steps the lanes.
+    const lanes::FormulaLanes start = StartingLanes(static_cast<std::int32_t>(amount % 25));
+    return SumOverFifties(
+        amount, [step, &start](std::int32_t d) { return SumFormulaInLanes(d, start, step); });
 }
 
 } // namespace
+
+const char* NameOf(FormulaPath path) {
+    switch (path) {
+    case FormulaPath::Scalar:
+        return "Scalar";
+    case FormulaPath::Sse2:
+        return "Sse2";
+    case FormulaPath::Avx2:
+        return "Avx2";
+    }
+    return "Unknown";
+}
 
 bool CanRun(FormulaPath path) {
     switch (path) {
     case FormulaPath::Scalar:
         return true;
-#if defined(__x86_64__)
     case FormulaPath::Sse2:
-        return true;
+        return kX86_64;
     case FormulaPath::Avx2:
-        // Also checks that the operating system saves the 256-bit registers.
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-#endif
-    default:
-        return false;
+        return kX86_64 && ProcessorHasAvx2();
     }
+    return false;
 }
 
 FormulaPath ChosenFormulaPath() {

@@ -15,6 +15,9 @@ enum class FormulaPath {
     Avx2,   ///< eight lanes in 256-bit registers, on x86-64 processors with AVX2
 };
 
+/// The path's name as tests and the benchmark print it: "Scalar", "Sse2" or "Avx2".
+const char* NameOf(FormulaPath path);
+
 /// Whether this build and this processor run `path`.
 bool CanRun(FormulaPath path);
 

@@ -50,18 +50,6 @@ Count OracleWays(std::int64_t amount) {
     return amount < 0 ? 0 : ways.at(static_cast<std::size_t>(amount));
 }
 
-std::string PathName(FormulaPath path) {
-    switch (path) {
-    case FormulaPath::Scalar:
-        return "Scalar";
-    case FormulaPath::Sse2:
-        return "Sse2";
-    case FormulaPath::Avx2:
-        return "Avx2";
-    }
-    return "Unknown";
-}
-
 struct KnownCount {
     std::int64_t amount;
     Count count;
@@ -167,7 +155,7 @@ TEST_P(OnEveryPath, AgreesWithOracleWhereTheLanesLeaveATail) {
 INSTANTIATE_TEST_SUITE_P(Paths, OnEveryPath,
                          testing::Values(FormulaPath::Scalar, FormulaPath::Sse2, FormulaPath::Avx2),
                          [](const testing::TestParamInfo<FormulaPath>& path) {
-                             return PathName(path.param);
+                             return coincount::NameOf(path.param);
                          });
 
 // Amounts past the 32-bit range, some of which the loops would wrap into small counts
