@@ -1,8 +1,14 @@
 #include "coincount.h"
+#include "formulapath.h"
+#include "pathratios.h"
 #include "reference_counters.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -51,6 +57,54 @@ template <class Counter> void BM_PerEvaluation(benchmark::State& state, Counter 
     Measure(state, count, FormulaEvaluations(state.range(0)), "per_evaluation");
 }
 
+// The amounts at which the formula is timed on every path.
+constexpr std::int64_t kFormulaAmounts[] = {10000, 100000, 1000000, 1928569};
+
+// One benchmark per formula path this processor runs, BM_PerEvaluation/<path>; returns the
+// names of those registered.
+std::vector<std::string> RegisterFormulaPaths() {
+    using coincount::FormulaPath;
+    std::vector<std::string> registered;
+    for (const FormulaPath path : {FormulaPath::Scalar, FormulaPath::Sse2, FormulaPath::Avx2}) {
+        if (!coincount::CanRun(path))
+            continue;
+        const std::string name = coincount::NameOf(path);
+        auto* benchmark =
+            benchmark::RegisterBenchmark(("BM_PerEvaluation/" + name).c_str(), [path](auto& state) {
+                BM_PerEvaluation(state, [path](std::int64_t amount) {
+                    return coincount::CountOptimizedOn(path, amount);
+                });
+            });
+        for (const std::int64_t amount : kFormulaAmounts)
+            benchmark->Arg(amount);
+        registered.push_back(name);
+    }
+    return registered;
+}
+
+// The table of ratios goes with the console's format; the other formats print as they are.
+bool PrintsToConsole(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument.rfind("--benchmark_format=", 0) == 0 &&
+            argument != "--benchmark_format=console")
+            return false;
+    }
+    return true;
+}
+
+// Each path, and the program's own call, against the scalar loop; the AVX2 lanes against the
+// SSE2 lanes.
+std::vector<PathRatiosReporter::Ratio> RatiosBetween(const std::vector<std::string>& paths) {
+    std::vector<PathRatiosReporter::Ratio> ratios;
+    for (const std::string& path : paths)
+        if (path != "Scalar")
+            ratios.emplace_back("Scalar", path);
+    if (std::find(paths.begin(), paths.end(), "Avx2") != paths.end())
+        ratios.emplace_back("Sse2", "Avx2");
+    return ratios;
+}
+
 } // namespace
 
 BENCHMARK(BM_DependentAdds)->Arg(1000000);
@@ -63,10 +117,10 @@ BENCHMARK_CAPTURE(BM_PerCombination, LiteralBruteForce, reference::LiteralBruteF
     ->Arg(2000)
     ->Arg(4000);
 BENCHMARK_CAPTURE(BM_PerEvaluation, CountOptimized, coincount::CountOptimized)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->Arg(1928569);
+    ->Arg(kFormulaAmounts[0])
+    ->Arg(kFormulaAmounts[1])
+    ->Arg(kFormulaAmounts[2])
+    ->Arg(kFormulaAmounts[3]);
 BENCHMARK_CAPTURE(BM_PerEvaluation, LiteralOptimized, reference::LiteralOptimized)
     ->Arg(10000)
     ->Arg(100000)
@@ -76,4 +130,19 @@ BENCHMARK_CAPTURE(BM_PerEvaluation, Optimized64, reference::Optimized64)
     ->Arg(100000)
     ->Arg(1000000);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    std::vector<std::string> paths = RegisterFormulaPaths();
+    const bool console = PrintsToConsole(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    const std::vector<PathRatiosReporter::Ratio> ratios = RatiosBetween(paths);
+    paths.insert(paths.begin(), "CountOptimized");
+    PathRatiosReporter reporter(paths, ratios);
+    if (console)
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+    else
+        benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
