@@ -12,15 +12,20 @@
 
 namespace {
 
-// Runs `count` on the benchmark's argument and reports, as the counter `per`, the time per unit
-// of work: `units` is how many units the argument stands for.
-template <class Counter>
-void Measure(benchmark::State& state, Counter count, double units, const char* per) {
+// Runs `count` on the benchmark's argument, as often as the benchmark asks.
+template <class Counter> void RunCount(benchmark::State& state, Counter count) {
     std::int64_t argument = state.range(0);
     for (auto _ : state) {
         benchmark::DoNotOptimize(argument);
         benchmark::DoNotOptimize(count(argument));
     }
+}
+
+// Runs `count` and reports, as the counter `per`, the time per unit of work: `units` is how
+// many units the argument stands for.
+template <class Counter>
+void Measure(benchmark::State& state, Counter count, double units, const char* per) {
+    RunCount(state, count);
     state.counters[per] = benchmark::Counter(units, benchmark::Counter::kIsIterationInvariantRate |
                                                         benchmark::Counter::kInvert);
 }
@@ -55,6 +60,11 @@ template <class Counter> void BM_PerCombination(benchmark::State& state, Counter
 
 template <class Counter> void BM_PerEvaluation(benchmark::State& state, Counter count) {
     Measure(state, count, FormulaEvaluations(state.range(0)), "per_evaluation");
+}
+
+// One whole count, for the table of how long the program takes for an amount.
+template <class Counter> void BM_WholeCount(benchmark::State& state, Counter count) {
+    RunCount(state, count);
 }
 
 // The amounts at which the formula is timed on every path.
@@ -121,6 +131,14 @@ BENCHMARK_CAPTURE(BM_PerEvaluation, CountOptimized, coincount::CountOptimized)
     ->Arg(kFormulaAmounts[1])
     ->Arg(kFormulaAmounts[2])
     ->Arg(kFormulaAmounts[3]);
+BENCHMARK_CAPTURE(BM_WholeCount, CountBruteForce, coincount::CountBruteForce)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WholeCount, CountOptimized, coincount::CountOptimized)
+    ->Arg(1000000)
+    ->Arg(10000000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PerEvaluation, LiteralOptimized, reference::LiteralOptimized)
     ->Arg(10000)
     ->Arg(100000)
