@@ -1,12 +1,8 @@
 #include "forms.h"
 #include "zelpa.h"
 
-// The program's entry: the application object creates the main window and runs the message
-// loop until the window is closed.
+// The program: the platform opens the display and creates the application object, then runs
+// the program's entry.
 int main(int argc, char* argv[]) {
-    return vcl::RunProgram(argc, argv, [] {
-        vcl::Application->Initialize();
-        vcl::Application->CreateForm(Form1);
-        vcl::Application->Run();
-    });
+    return vcl::RunProgram(argc, argv, &ProgramEntry);
 }

@@ -7,6 +7,12 @@
 
 TForm1* Form1 = nullptr;
 
+void ProgramEntry() {
+    vcl::Application->Initialize();
+    vcl::Application->CreateForm(Form1);
+    vcl::Application->Run();
+}
+
 TForm1::TForm1(QWidget* parent)
     : vcl::TForm(parent) {
     setupUi(this);

@@ -21,3 +21,7 @@ public slots:
 
 /// The main window, null until start-up creates it.
 extern TForm1* Form1;
+
+/// The program's entry, which the executable runs and the tests too: the application object
+/// creates the main window and runs the message loop until the window is closed.
+void ProgramEntry();

@@ -3,17 +3,15 @@
 #include <QTest>
 
 // The real program started where it cannot show its window: it must say so in one line on
-// standard error and end with exit code 1, never crash, abort or dump core, whatever arguments
-// it was given. Where Qt fails to start for another reason, Qt's own reason must be passed on,
-// again with exit code 1 and no abort.
+// standard error that names what is missing and end with exit code 1, never crash, abort or
+// dump core, whatever arguments it was given. Where Qt fails to start for another reason, Qt's
+// own reason must be passed on, again with exit code 1 and no abort.
 class ProgramStartTest : public QObject {
     Q_OBJECT
 
 private slots:
     void endsWithOneLineWhenNoDisplayOpens_data();
     void endsWithOneLineWhenNoDisplayOpens();
-    void sameLineWhateverTheArguments_data();
-    void sameLineWhateverTheArguments();
     void passesQtsReasonOnForAnyOtherFailedStart();
 };
 
@@ -67,44 +65,32 @@ const QString kDeadDisplay = QStringLiteral(":65535");
 void ProgramStartTest::endsWithOneLineWhenNoDisplayOpens_data() {
     QTest::addColumn<QString>("display");
     QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("line");
 
-    QTest::newRow("no DISPLAY") << QString() << QStringList();
-    QTest::newRow("DISPLAY with no server") << kDeadDisplay << QStringList();
-    QTest::newRow("no DISPLAY, Qt's -style") << QString() << QStringList{"-style", "fusion"};
+    const QByteArray notSet = "zelpa: no display to show the window on (DISPLAY is not set)\n";
+    QTest::newRow("no DISPLAY") << QString() << QStringList() << notSet;
+    QTest::newRow("DISPLAY with no server")
+        << kDeadDisplay << QStringList()
+        << QByteArray(
+               "zelpa: no display to show the window on (DISPLAY=:65535 cannot be opened)\n");
+    QTest::newRow("Qt's -style") << QString() << QStringList{"-style", "fusion"} << notSet;
+    QTest::newRow("an amount") << QString() << QStringList{"100"} << notSet;
+    QTest::newRow("options") << QString() << QStringList{"--help", "--version", "-v"} << notSet;
+    QTest::newRow("a file") << QString() << QStringList{"/etc/passwd"} << notSet;
+    QTest::newRow("Czech text") << QString() << QStringList{"hrubá sílá"} << notSet;
 }
 
 void ProgramStartTest::endsWithOneLineWhenNoDisplayOpens() {
     QFETCH(QString, display);
     QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, line);
 
     const Outcome outcome = runProgram(arguments, display);
 
     QCOMPARE(outcome.status, QProcess::NormalExit);
     QCOMPARE(outcome.exitCode, 1);
-    QVERIFY2(outcome.out.isEmpty(), outcome.out.constData());
-    QVERIFY2(outcome.err.endsWith('\n'), outcome.err.constData());
-    QVERIFY2(outcome.err.count('\n') == 1, outcome.err.constData());
-    QVERIFY2(outcome.err.toLower().contains("display"), outcome.err.constData());
-}
-
-void ProgramStartTest::sameLineWhateverTheArguments_data() {
-    QTest::addColumn<QStringList>("arguments");
-
-    QTest::newRow("an amount") << QStringList{"100"};
-    QTest::newRow("options") << QStringList{"--help", "--version", "-v"};
-    QTest::newRow("a file") << QStringList{"/etc/passwd"};
-    QTest::newRow("Czech text") << QStringList{"hrubá sílá"};
-}
-
-void ProgramStartTest::sameLineWhateverTheArguments() {
-    QFETCH(QStringList, arguments);
-
-    const Outcome plain = runProgram({}, QString());
-    const Outcome given = runProgram(arguments, QString());
-
-    QCOMPARE(given.status, plain.status);
-    QCOMPARE(given.exitCode, plain.exitCode);
-    QCOMPARE(given.err, plain.err);
+    QCOMPARE(outcome.out, QByteArray());
+    QCOMPARE(outcome.err, line);
 }
 
 void ProgramStartTest::passesQtsReasonOnForAnyOtherFailedStart() {

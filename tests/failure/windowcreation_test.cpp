@@ -1,4 +1,5 @@
 #include "forms.h"
+#include "widgettesting.h"
 #include "zelpa.h"
 
 #include <QApplication>
@@ -24,20 +25,8 @@ private slots:
 
 namespace {
 
-// What a box showed.
-struct ShownBox {
-    QString caption;
-    QString text;
-    Qt::TextFormat format;
-    QMessageBox::Icon icon;
-};
-
-// The program's entry, as the executable runs it.
-void programEntry() {
-    vcl::Application->Initialize();
-    vcl::Application->CreateForm(Form1);
-    vcl::Application->Run();
-}
+using widgettesting::recordInto;
+using widgettesting::ShownBox;
 
 bool anyWindowShown() {
     const QWidgetList windows = QApplication::topLevelWidgets();
@@ -73,18 +62,12 @@ void WindowCreationTest::failedCreationShowsApplicationErrorAndGivesOne() {
 
     std::vector<ShownBox> fatalBoxes;
     std::vector<ShownBox> errorBoxes;
-    const auto readInto = [](std::vector<ShownBox>& boxes) {
-        return [&boxes](QMessageBox& box) {
-            boxes.push_back({box.windowTitle(), box.text(), box.textFormat(), box.icon()});
-        };
-    };
-
     vcl::TApplication application;
-    application.ShowFatalErrorBox = readInto(fatalBoxes);
-    application.ShowErrorBox = readInto(errorBoxes);
+    application.ShowFatalErrorBox = recordInto(fatalBoxes);
+    application.ShowErrorBox = recordInto(errorBoxes);
     application.OnFormConstruction = failure;
 
-    QCOMPARE(application.RunEntry(&programEntry), 1);
+    QCOMPARE(application.RunEntry(&ProgramEntry), 1);
 
     QCOMPARE(fatalBoxes.size(), std::size_t{1});
     QVERIFY(errorBoxes.empty());

@@ -1,11 +1,11 @@
 #include "extctrls.h"
 #include "forms.h"
 #include "stdctrls.h"
+#include "widgettesting.h"
 #include "zelpa.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QTest>
@@ -27,21 +27,13 @@ private slots:
     void pastedAmountGivesTheCountOrQuotesItExactly();
 
 private:
-    // What an error box showed, read while it was up.
-    struct ShownBox {
-        QString caption;
-        QString text;
-        Qt::TextFormat format;
-        QString labelText;
-        Qt::TextFormat labelFormat;
-    };
-
     void showAndRead(QMessageBox& box);
     void paste(const QString& text);
     void clickCount();
 
     std::unique_ptr<vcl::TApplication> m_application;
-    std::vector<ShownBox> m_boxes;
+    // The error boxes, read while they were up.
+    std::vector<widgettesting::ShownBox> m_boxes;
 };
 
 namespace {
@@ -81,10 +73,7 @@ void HostileInputTest::cleanup() {
 void HostileInputTest::showAndRead(QMessageBox& box) {
     box.show();
     QCoreApplication::processEvents();
-    const auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-    QVERIFY(label);
-    m_boxes.push_back(
-        {box.windowTitle(), box.text(), box.textFormat(), label->text(), label->textFormat()});
+    m_boxes.push_back(widgettesting::readBox(box));
     box.close();
 }
 
@@ -164,7 +153,7 @@ void HostileInputTest::pastedAmountGivesTheCountOrQuotesItExactly() {
 
     if (count.isEmpty()) {
         QCOMPARE(m_boxes.size(), std::size_t{1});
-        const ShownBox& box = m_boxes.front();
+        const widgettesting::ShownBox& box = m_boxes.front();
         QCOMPARE(box.caption, QString::fromStdString(m_application->Title()));
         QCOMPARE(box.text, errorBoxText(amount));
         QCOMPARE(box.format, Qt::PlainText);

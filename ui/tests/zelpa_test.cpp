@@ -30,13 +30,6 @@ void typeInto(TForm1& form, const QString& text) {
     QTest::keyClicks(form.Edit1, text);
 }
 
-// The program's entry, as the executable runs it.
-void programEntry() {
-    vcl::Application->Initialize();
-    vcl::Application->CreateForm(Form1);
-    vcl::Application->Run();
-}
-
 QString label(const vcl::TLabel* label) {
     return QString::fromStdString(label->Caption());
 }
@@ -141,7 +134,7 @@ void ZelpaTest::startUpShowsTheWindowAsDesignedAndEndsWithZero() {
         checked = true;
         Form1->close();
     });
-    QCOMPARE(m_application->RunEntry(programEntry), 0);
+    QCOMPARE(m_application->RunEntry(ProgramEntry), 0);
     QVERIFY(checked);
 }
 
@@ -154,7 +147,7 @@ void ZelpaTest::startUpEndsWithOneWhenTheWindowCannotBeCreated() {
     QString fatalCaption;
     m_application->ShowFatalErrorBox = [&](QMessageBox& box) { fatalCaption = box.windowTitle(); };
 
-    QCOMPARE(m_application->RunEntry(programEntry), 1);
+    QCOMPARE(m_application->RunEntry(ProgramEntry), 1);
     QVERIFY(storedAtOnce);
     QVERIFY(!Form1);
     QCOMPARE(fatalCaption, "Application Error");

@@ -26,6 +26,8 @@
 namespace {
 
 using widgettesting::clickThroughWindow;
+using widgettesting::recordInto;
+using widgettesting::ShownBox;
 
 // A window with two edit fields around a radio group and a button after them, built in code as
 // the program's description builds its own.
@@ -107,23 +109,6 @@ private:
 
     QJsonArray m_previous;
 };
-
-// What an error box showed when its display was replaced.
-struct ShownBox {
-    QString caption;
-    QString text;
-    Qt::TextFormat format = Qt::AutoText;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QMessageBox::StandardButtons buttons;
-    Qt::WindowModality modality = Qt::NonModal;
-};
-
-vcl::TApplication::TErrorDisplay recordInto(std::vector<ShownBox>& shown) {
-    return [&shown](QMessageBox& box) {
-        shown.push_back({box.windowTitle(), box.text(), box.textFormat(), box.icon(),
-                         box.standardButtons(), box.windowModality()});
-    };
-}
 
 // Where the style draws the indicator of `item`, within the item.
 QRect indicatorOf(const QRadioButton& item) {

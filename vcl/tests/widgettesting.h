@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTest>
@@ -9,10 +10,42 @@
 #include <algorithm>
 #include <functional>
 #include <utility>
+#include <vector>
 
 // What the widget tests share: a click, a drag and a context menu as the windowing system
-// delivers them, and acting from within a modal loop.
+// delivers them, acting from within a modal loop, and what an error box showed.
 namespace widgettesting {
+
+// What a message box showed: its own properties, and the label that shows its text.
+struct ShownBox {
+    QString caption;
+    QString text;
+    Qt::TextFormat format = Qt::AutoText;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    Qt::WindowModality modality = Qt::NonModal;
+    QString labelText;
+    Qt::TextFormat labelFormat = Qt::AutoText;
+};
+
+/// What `box` shows now.
+inline ShownBox readBox(const QMessageBox& box) {
+    const auto* label = box.findChild<const QLabel*>(QStringLiteral("qt_msgbox_label"));
+    return {.caption = box.windowTitle(),
+            .text = box.text(),
+            .format = box.textFormat(),
+            .icon = box.icon(),
+            .buttons = box.standardButtons(),
+            .modality = box.windowModality(),
+            .labelText = label ? label->text() : QString(),
+            .labelFormat = label ? label->textFormat() : Qt::AutoText};
+}
+
+/// An error display of the application object that records each box instead of showing it.
+/// `shown` must outlive the application object.
+inline std::function<void(QMessageBox&)> recordInto(std::vector<ShownBox>& shown) {
+    return [&shown](const QMessageBox& box) { shown.push_back(readBox(box)); };
+}
 
 /// Clicks the middle of `target` through its window, as the windowing system delivers a
 /// click, so that a modal box blocks it.
