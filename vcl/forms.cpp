@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QWheelEvent>
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
@@ -38,6 +39,10 @@ const char* const kStandInFace = "Liberation Sans";
 const char* const kMainIcon = ":/MAINICON";
 
 const char* const kFatalCaption = "Application Error";
+
+// What a scroll-bar arrow moves the controls by, in pixels, as the platform's own bars do; a
+// notch of the mouse wheel moves them by as many steps as the desktop sets lines for it.
+constexpr int kScrollStep = 8;
 
 QString toQString(const std::string& text) {
     return QString::fromStdString(text);
@@ -237,10 +242,23 @@ TForm::TForm(QWidget* parent)
     for (QScrollBar* bar : {m_horzScrollBar, m_vertScrollBar}) {
         bar->hide();
         bar->setFocusPolicy(Qt::NoFocus);
+        bar->setSingleStep(kScrollStep);
         connect(bar, &QScrollBar::valueChanged, this, [this] {
             scrollControlsTo({m_horzScrollBar->value(), m_vertScrollBar->value()});
         });
     }
+    m_focusFollowing =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* focused) {
+            if (focused && isAncestorOf(focused)) {
+                scrollIntoView(*focused);
+            }
+        });
+}
+
+// Qt destroys the controls after this part of the window, and a focused control passes the
+// focus on as it goes: there is nothing left to scroll by then.
+TForm::~TForm() {
+    disconnect(m_focusFollowing);
 }
 
 void TForm::setFontName(const QString& name) {
@@ -378,6 +396,51 @@ void TForm::updateScrollBars() {
                      QRect(0, visible.height(), visible.width(), thickness));
     showScrollBarFor(m_vertScrollBar, extent.height() - visible.height(), visible.height(),
                      QRect(visible.width(), 0, thickness, visible.height()));
+}
+
+// The part of the client area that the scroll bars leave. Each bar stands at its edge of that
+// part, also while hidden.
+QSize TForm::visibleClientSize() const {
+    return {m_vertScrollBar->x(), m_horzScrollBar->y()};
+}
+
+// Moves a shown bar by `pixels`; false when it is hidden or there is nothing to move.
+static bool moveShownBar(QScrollBar* bar, int pixels) {
+    if (pixels == 0 || bar->isHidden()) {
+        return false;
+    }
+    bar->setValue(bar->value() + pixels);
+    return true;
+}
+
+// A turn away from the user scrolls up, or left with Shift or on a horizontal wheel.
+void TForm::wheelEvent(QWheelEvent* event) {
+    const QPoint turn = event->modifiers().testFlag(Qt::ShiftModifier)
+                            ? event->angleDelta().transposed()
+                            : event->angleDelta();
+    const int perNotch = QApplication::wheelScrollLines() * kScrollStep;
+    const auto pixels = [perNotch](int angle) {
+        return -angle * perNotch / QWheelEvent::DefaultDeltasPerStep;
+    };
+    const bool sideways = moveShownBar(m_horzScrollBar, pixels(turn.x()));
+    const bool upOrDown = moveShownBar(m_vertScrollBar, pixels(turn.y()));
+    event->setAccepted(sideways || upOrDown);
+}
+
+// How far to scroll along one axis so that the span from `start` to `end` lies within the
+// visible length, or, when it is longer, so that its start does.
+static int shiftIntoView(int start, int end, int visible) {
+    if (end > visible) {
+        return std::min(start, end - visible);
+    }
+    return std::min(start, 0);
+}
+
+void TForm::scrollIntoView(const QWidget& widget) {
+    const QRect place(widget.mapTo(this, QPoint(0, 0)), widget.size());
+    const QSize visible = visibleClientSize();
+    moveShownBar(m_horzScrollBar, shiftIntoView(place.left(), place.right() + 1, visible.width()));
+    moveShownBar(m_vertScrollBar, shiftIntoView(place.top(), place.bottom() + 1, visible.height()));
 }
 
 void TForm::scrollControlsTo(QPoint offset) {

@@ -102,7 +102,8 @@ int RunProgram(int& argc, char** argv, const std::function<void()>& entry);
 
 // A window of the program with the platform's defaults: a sizeable frame, the window's font
 // for every control, scroll bars that appear when the client area is smaller than the
-// controls, and an outer size, frame included, as designed.
+// controls (moved by their arrows and the mouse wheel, and so that a control that takes the
+// focus comes into view), and an outer size, frame included, as designed.
 class TForm : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QString Caption READ windowTitle WRITE setWindowTitle)
@@ -120,6 +121,7 @@ public:
 
     /// An empty window; a program's window class builds its controls from its description.
     explicit TForm(QWidget* parent = nullptr);
+    ~TForm() override;
 
     /// Where the window appears at its first showing; poDesigned by default.
     TPosition Position() const { return m_position; }
@@ -140,6 +142,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    /// Scrolls the controls while scroll bars are shown.
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     QString fontName() const { return font().family(); }
@@ -150,6 +154,8 @@ private:
     QList<QWidget*> controls() const;
     QSize controlsExtent() const;
     void updateScrollBars();
+    QSize visibleClientSize() const;
+    void scrollIntoView(const QWidget& widget);
     void scrollControlsTo(QPoint offset);
 
     TPosition m_position = poDesigned;
@@ -160,6 +166,7 @@ private:
     QScrollBar* m_vertScrollBar = nullptr;
     QPoint m_scrollOffset;
     bool m_scrolling = false;
+    QMetaObject::Connection m_focusFollowing;
 };
 
 template <class T> void TApplication::CreateForm(T*& reference) {

@@ -17,10 +17,14 @@
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionSlider>
 #include <QTest>
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <qpa/qplatformnativeinterface.h>
+#include <qpa/qwindowsysteminterface.h>
 #include <stdexcept>
 
 namespace {
@@ -48,6 +52,18 @@ struct TestForm {
     void show() {
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
+    }
+
+    QScrollBar* scrollBar(Qt::Orientation orientation) const {
+        const auto bars = form.findChildren<QScrollBar*>(Qt::FindDirectChildrenOnly);
+        return *std::find_if(bars.begin(), bars.end(), [orientation](const QScrollBar* bar) {
+            return bar->orientation() == orientation;
+        });
+    }
+
+    /// How far the controls are scrolled, left and up.
+    QPoint scrolled() const {
+        return {scrollBar(Qt::Horizontal)->value(), scrollBar(Qt::Vertical)->value()};
     }
 
     vcl::TForm form;
@@ -167,6 +183,12 @@ private slots:
     void scrollBarsAppearWhenTheClientAreaIsSmallerThanTheControls();
     void scrollingMovesTheControls();
     void formIsAWindowToScreenReadersWithItsScrollBarsOnlyWhileShown();
+    void scrollBarArrowMovesTheControlsByEightPixels_data();
+    void scrollBarArrowMovesTheControlsByEightPixels();
+    void mouseWheelScrollsTheControls_data();
+    void mouseWheelScrollsTheControls();
+    void controlTakingTheFocusIsScrolledIntoView_data();
+    void controlTakingTheFocusIsScrolledIntoView();
 
     void createFormStoresTheWindowBeforeConstructingIt();
     void failedConstructionLeavesTheReferenceNull_data();
@@ -632,6 +654,139 @@ void VclTest::formIsAWindowToScreenReadersWithItsScrollBarsOnlyWhileShown() {
     QVERIFY(!childRoles().contains(QAccessible::NoRole));
     window.form.resize(392, 102);
     QVERIFY(!childRoles().contains(QAccessible::ScrollBar));
+}
+
+// Too small for the controls (335 x 73): 184 x 34 of the client area stay visible beside and
+// above the scroll bars.
+static void showTooSmall(TestForm& window) {
+    window.show();
+    window.form.resize(200, 50);
+    QCOMPARE(window.form.style()->pixelMetric(QStyle::PM_ScrollBarExtent), 16);
+    QVERIFY(window.scrollBar(Qt::Horizontal)->isVisible());
+    QVERIFY(window.scrollBar(Qt::Vertical)->isVisible());
+}
+
+void VclTest::scrollBarArrowMovesTheControlsByEightPixels_data() {
+    QTest::addColumn<Qt::Orientation>("orientation");
+    QTest::addColumn<QStyle::SubControl>("arrow");
+    QTest::addColumn<QPoint>("scrolled");
+    QTest::newRow("right") << Qt::Horizontal << QStyle::SC_ScrollBarAddLine << QPoint(28, 10);
+    QTest::newRow("left") << Qt::Horizontal << QStyle::SC_ScrollBarSubLine << QPoint(12, 10);
+    QTest::newRow("down") << Qt::Vertical << QStyle::SC_ScrollBarAddLine << QPoint(20, 18);
+    QTest::newRow("up") << Qt::Vertical << QStyle::SC_ScrollBarSubLine << QPoint(20, 2);
+}
+
+void VclTest::scrollBarArrowMovesTheControlsByEightPixels() {
+    QFETCH(Qt::Orientation, orientation);
+    QFETCH(QStyle::SubControl, arrow);
+    QFETCH(QPoint, scrolled);
+    TestForm window;
+    showTooSmall(window);
+    window.scrollBar(Qt::Horizontal)->setValue(20);
+    window.scrollBar(Qt::Vertical)->setValue(10);
+    QScrollBar* bar = window.scrollBar(orientation);
+
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = orientation;
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->value();
+    option.sliderValue = bar->value();
+    option.pageStep = bar->pageStep();
+    const QRect place = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, arrow, bar);
+    QTest::mouseClick(window.form.windowHandle(), Qt::LeftButton, {},
+                      bar->mapTo(&window.form, place.center()));
+
+    QCOMPARE(window.scrolled(), scrolled);
+    QCOMPARE(window.button->pos(), QPoint(260, 14) - scrolled);
+}
+
+void VclTest::mouseWheelScrollsTheControls_data() {
+    QTest::addColumn<QSize>("clientSize");
+    QTest::addColumn<QPoint>("turn");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QPoint>("scrolled");
+    const QSize tooSmall(200, 50);
+    const Qt::KeyboardModifiers none;
+    // From 20, 10 of at most 151, 39; a notch is 120 and scrolls three steps of 8 pixels.
+    QTest::newRow("a notch towards the user")
+        << tooSmall << QPoint(0, -120) << none << QPoint(20, 34);
+    QTest::newRow("a notch away, past the top")
+        << tooSmall << QPoint(0, 120) << none << QPoint(20, 0);
+    QTest::newRow("half a notch") << tooSmall << QPoint(0, -60) << none << QPoint(20, 22);
+    QTest::newRow("two notches past the bottom")
+        << tooSmall << QPoint(0, -240) << none << QPoint(20, 39);
+    QTest::newRow("with Shift: sideways")
+        << tooSmall << QPoint(0, -120) << Qt::KeyboardModifiers(Qt::ShiftModifier)
+        << QPoint(44, 10);
+    QTest::newRow("a horizontal wheel right")
+        << tooSmall << QPoint(-120, 0) << none << QPoint(44, 10);
+    QTest::newRow("a horizontal wheel left") << tooSmall << QPoint(120, 0) << none << QPoint(0, 10);
+    QTest::newRow("wide enough for the controls and a bar: nothing sideways")
+        << QSize(351, 50) << QPoint(-120, 0) << none << QPoint(0, 10);
+    QTest::newRow("as designed: nothing to scroll")
+        << QSize(392, 102) << QPoint(0, -120) << none << QPoint(0, 0);
+}
+
+void VclTest::mouseWheelScrollsTheControls() {
+    QFETCH(QSize, clientSize);
+    QFETCH(QPoint, turn);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QPoint, scrolled);
+    TestForm window;
+    window.show();
+    window.form.resize(clientSize);
+    window.scrollBar(Qt::Horizontal)->setValue(20);
+    window.scrollBar(Qt::Vertical)->setValue(10);
+    QCOMPARE(QApplication::wheelScrollLines(), 3);
+
+    // Over a control, which passes the wheel on to the window.
+    const QPointF over = window.before->mapTo(&window.form, QPoint(30, 10));
+    QWindowSystemInterface::handleWheelEvent(
+        window.form.windowHandle(), over, window.form.mapToGlobal(over), QPoint(), turn, modifiers);
+    QWindowSystemInterface::flushWindowSystemEvents();
+
+    QCOMPARE(window.scrolled(), scrolled);
+    QCOMPARE(window.button->pos(), QPoint(260, 14) - scrolled);
+}
+
+void VclTest::controlTakingTheFocusIsScrolledIntoView_data() {
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QPoint>("scrolled");
+    // In tab order: the first edit, the selected item, the second edit, the button.
+    QTest::newRow("down to the item") << "before"
+                                      << "item" << QPoint(0, 10);
+    QTest::newRow("right to the edit") << "item"
+                                       << "after" << QPoint(57, 10);
+    QTest::newRow("right to the button") << "after"
+                                         << "button" << QPoint(151, 5);
+    QTest::newRow("back left to the first edit") << "button"
+                                                 << "before" << QPoint(8, 5);
+}
+
+void VclTest::controlTakingTheFocusIsScrolledIntoView() {
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QPoint, scrolled);
+    TestForm window;
+    window.group->SetItemIndex(1);
+    const std::map<QString, QWidget*> controls{
+        {"before", window.before},
+        {"item", window.group->findChildren<QRadioButton*>().at(1)},
+        {"after", window.after},
+        {"button", window.button}};
+    showTooSmall(window);
+    controls.at(from)->setFocus();
+
+    QTest::keyClick(window.form.windowHandle(), Qt::Key_Tab);
+
+    QWidget* focused = controls.at(to);
+    QCOMPARE(QApplication::focusWidget(), focused);
+    QCOMPARE(window.scrolled(), scrolled);
+    const QRect visible(0, 0, 184, 34);
+    QVERIFY(visible.contains(QRect(focused->mapTo(&window.form, QPoint(0, 0)), focused->size())));
 }
 
 void VclTest::createFormStoresTheWindowBeforeConstructingIt() {
