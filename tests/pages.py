@@ -10,6 +10,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "scripts"))
 
+from gi.repository import GLib  # noqa: E402
 from xsession import START_TIMEOUT, accessibility, wait_until  # noqa: E402  (path above)
 
 
@@ -118,6 +119,15 @@ class Desktop:
             if value.strip().lstrip("-").isdigit():
                 info[key] = int(value)
         return info
+
+
+def delivered(events):
+    """The list that an accessibility event listener fills, once the events that have come in
+    have been handed to it."""
+    context = GLib.MainContext.default()
+    while context.pending():
+        context.iteration(False)
+    return events
 
 
 def descendants(accessible):
@@ -257,6 +267,30 @@ class Zelpa:
 
         return wait_until(shown, lambda: f"the count {expected or ''} and its time; the window "
                           f"shows {self.count_text()!r} and {self.time_text()!r}")
+
+    def context_menu(self, control):
+        """Right-clicks the middle of a control and returns the texts of the items of the menu
+        that opens, shortcuts and separators left out, as a screen reader learns them: the
+        menu is no child of the program on the accessibility bus, so its items are found from
+        the first one, which Down moves the focus onto. Escape closes the menu again."""
+        pyatspi = accessibility()
+        focused = []
+        listener = pyatspi.Atspi.EventListener.new(
+            lambda event: focused.append(event.source) if event.detail1 else None)
+        listener.register("object:state-changed:focused")
+        try:
+            self.desktop.click(*centre(control), button=3)
+            wait_until(self.other_window, "the context menu")
+            self.desktop.key("Down")
+            item = wait_until(lambda: next((source for source in delivered(focused)
+                                            if source.getRole() == pyatspi.ROLE_MENU_ITEM),
+                                           None), "the focus on the menu's first item")
+            items = [child.name.partition("\t")[0] for child in item.parent if child.name]
+        finally:
+            listener.deregister("object:state-changed:focused")
+        self.desktop.key("Escape")
+        wait_until(lambda: self.other_window() is None, "the context menu to close")
+        return items
 
     def wait_for_error_box(self):
         return ErrorBox(self, wait_until(self.other_window, "the error box"))

@@ -12,12 +12,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTranslator>
 #include <QWheelEvent>
 #include <QWindow>
 #include <algorithm>
@@ -135,6 +138,25 @@ std::unique_ptr<QApplication> openDisplay(int& argc, char** argv) {
     return std::make_unique<QApplication>(argc, argv);
 }
 
+// Qt's own texts (the context menus of the edit field and the labels, the buttons of the boxes)
+// in the language of the user's locale; the program's own texts are Czech whatever it is.
+// Qt's translations stand beside its libraries, or, where the program brings them along, in
+// translations/ beside the executable. `owner` keeps the translation loaded while it lives.
+void installQtTranslation(QObject* owner) {
+    auto* translation = new QTranslator(owner);
+    const QStringList folders{QLibraryInfo::path(QLibraryInfo::TranslationsPath),
+                              QCoreApplication::applicationDirPath() +
+                                  QLatin1String("/translations")};
+    for (const QString& folder : folders) {
+        if (translation->load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                              folder)) {
+            QCoreApplication::installTranslator(translation);
+            return;
+        }
+    }
+    delete translation;
+}
+
 } // namespace
 
 int TextHeight(const QFont& font) {
@@ -162,6 +184,7 @@ TApplication::TApplication()
         QApplication::setWindowIcon(QIcon(QLatin1String(kMainIcon)));
     }
     QAccessible::installFactory(&PlatformAccessible);
+    installQtTranslation(this);
     Application = this;
 }
 

@@ -28,6 +28,8 @@ check_control_fields() {
     for package in libqt6widgets6 libqt6gui6 libqt6core6 libstdc++6 libc6 fonts-liberation; do
         depends_on "$depends" "$package" || fail "Depends does not name $package: $depends"
     done
+    depends_on "$(dpkg-deb -f "$deb" Recommends)" qt6-translations-l10n ||
+        fail "Recommends does not name qt6-translations-l10n"
 }
 
 # The software centre and the package describe the same release.

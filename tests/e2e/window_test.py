@@ -236,3 +236,29 @@ def test_the_count_and_the_time_are_selected_with_the_mouse_and_copied(zelpa, fi
     copy(zelpa, label)
     assert eventually(zelpa.desktop.clipboard, label.name) == label.name
     assert (zelpa.count_text(), zelpa.time_text()) == shown
+
+
+# Czech as a user's system sets it, whatever this machine's locale: Qt takes the language from
+# these variables, so the test needs no locale generated.
+CZECH = {"LANG": "cs_CZ.UTF-8", "LANGUAGE": "", "LC_ALL": "", "LC_MESSAGES": ""}
+
+
+@pytest.mark.parametrize("environment, field_menu, label_menu", [
+    (CZECH, ["Zpět", "Znovu", "Vyjmout", "Kopírovat", "Vložit", "Smazat", "Vybrat vše"],
+     ["Kopírovat", "Vybrat vše"]),
+    ({"LANG": "C.UTF-8", "LANGUAGE": "", "LC_ALL": "", "LC_MESSAGES": ""},
+     ["Undo", "Redo", "Cut", "Copy", "Paste", "Delete", "Select All"], ["Copy", "Select All"]),
+], ids=["cs_CZ.UTF-8", "C.UTF-8"])
+def test_qt_speaks_the_language_of_the_locale_and_zelpa_czech(start_zelpa, environment,
+                                                              field_menu, label_menu):
+    zelpa = start_zelpa(environment=environment)
+    assert zelpa.context_menu(zelpa.amount_field()) == field_menu
+    assert zelpa.context_menu(zelpa.count_label()) == label_menu
+    assert (zelpa.caption(), zelpa.button().name, zelpa.selected_method()) == (
+        "Zelpa", "Pocitej", "optimalizace")
+    zelpa.enter_amount("x")
+    zelpa.press_count()
+    box = zelpa.wait_for_error_box()
+    assert box.text() == f"'x'{ERROR}"
+    box.press_ok()
+    count(zelpa, "100", "292", zelpa.press_count)
