@@ -1,4 +1,5 @@
-# A QTest program of the widget layers, run by ctest on Qt's offscreen platform.
+# A QTest program of the widget layers, run by ctest on Qt's offscreen platform (under Wine in a
+# build for Windows, below).
 #   zelpa_add_qtest(NAME LIBS library... [SCREENS layout.json])
 # builds NAME from NAME.cpp, links it to the libraries and to QTest, and runs it with the
 # screens of the offscreen platform's layout file SCREENS, or with its one default screen.
@@ -9,6 +10,10 @@ function(zelpa_add_qtest name)
     add_executable(${name} ${name}.cpp)
     target_link_libraries(${name} PRIVATE ${arg_LIBS} Qt6::Test)
     zelpa_set_warnings(${name})
+    if(WIN32)
+        zelpa_add_qtest_under_wine(${name})
+        return()
+    endif()
     add_test(NAME ${name} COMMAND ${name})
     set(platform offscreen)
     if(arg_SCREENS)
@@ -17,4 +22,19 @@ function(zelpa_add_qtest name)
     set(environment QT_QPA_PLATFORM=${platform} QTEST_FUNCTION_TIMEOUT=120000 LANGUAGE=
                     LC_ALL=C.UTF-8)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}")
+endfunction()
+
+# Built for Windows, the program runs under Wine with Qt's windows platform, on a virtual X server
+# of 800 x 600 of its own (scripts/xsession.sh), so that the Windows integration is what it tests
+# (tests/windows/qtest_under_wine.py); the screens of SCREENS do not apply there.
+function(zelpa_add_qtest_under_wine name)
+    find_program(ZELPA_SYSTEM_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
+    set(output ${CMAKE_CURRENT_BINARY_DIR}/${name})
+    file(MAKE_DIRECTORY ${output})
+    add_test(NAME ${name}
+             COMMAND ${PROJECT_SOURCE_DIR}/scripts/xsession.sh --screen 800x600
+                     --log ${output}/session.log ${ZELPA_SYSTEM_PYTHON}
+                     ${PROJECT_SOURCE_DIR}/tests/windows/qtest_under_wine.py
+                     ${ZELPA_WINE64} ${ZELPA_WINESERVER} $<TARGET_FILE:${name}> ${output})
+    set_tests_properties(${name} PROPERTIES LABELS wine ENVIRONMENT "QTEST_FUNCTION_TIMEOUT=120000")
 endfunction()

@@ -2,7 +2,9 @@
 # Builds and runs the tests in stages, each a workflow preset of CMakePresets.json (configure,
 # build, ctest): the static checks, the debug build, the same tests under the address and
 # undefined-behaviour sanitizers, a bounded fuzz run of the integer conversion, and the counters
-# and run-time routines built for Windows (MinGW-w64) with their tests under Wine.
+# and run-time routines built for Windows (MinGW-w64) with their tests under Wine, then the
+# program for Windows against the Qt for Windows that scripts/windows-qt.sh builds once per
+# machine: its widget tests, its zip and the zip's Zelpa.exe under Wine.
 # Name stages to run only those: scripts/test.sh dev asan
 # Every stage named runs, whatever became of the ones before it; the last lines say how each
 # went, and the exit status is 1 unless every one passed. A stage configures afresh only when its build
@@ -13,7 +15,7 @@ set -uo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 stages=("$@")
-((${#stages[@]})) || stages=(static dev asan fuzz mingw)
+((${#stages[@]})) || stages=(static dev asan fuzz mingw windows)
 export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
 
 declare -A outcome
@@ -44,6 +46,11 @@ run_stage() {
         outcome[$stage]="not run: CMakePresets.json has no workflow preset of that name"
         return
     fi
+    if [[ $stage == windows ]] && ! ZELPA_QT_PREFIX=$(scripts/windows-qt.sh); then
+        outcome[$stage]="failed: Qt for Windows could not be built"
+        return
+    fi
+    export ZELPA_QT_PREFIX
     cache_is_current "$stage" || fresh=(--fresh)
     echo "=== $stage${fresh:+ (configured afresh)}"
     cmake --workflow --preset "$stage" "${fresh[@]}" 2>&1 | tee "$log"

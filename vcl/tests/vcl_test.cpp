@@ -19,6 +19,7 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionSlider>
 #include <QTest>
+#include <QWindow>
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -74,6 +75,7 @@ struct TestForm {
     vcl::TLabel* label = new vcl::TLabel(&form);
 };
 
+#ifndef _WIN32
 // The offscreen platform's screens replaced by `screens` for as long as it lives, the first of
 // them the primary. The platform keeps a screen that is in both layouts where it stands in its
 // list, so the new screens, named apart from the old, come before the old ones go.
@@ -125,6 +127,7 @@ private:
 
     QJsonArray m_previous;
 };
+#endif
 
 // Where the style draws the indicator of `item`, within the item.
 QRect indicatorOf(const QRadioButton& item) {
@@ -523,6 +526,14 @@ void VclTest::formIsCentredOnTheDesktopAtItsFirstShowing_data() {
     QTest::addColumn<QList<QRect>>("screens");
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QPoint>("corner");
+#ifdef _WIN32
+    // Under Wine, on the one screen of the virtual X server, which the test cannot lay out.
+    const QList<QRect> wineScreen{{0, 0, 800, 600}};
+    QTest::newRow("392x102") << wineScreen << QSize(392, 102) << QPoint(204, 249);
+    QTest::newRow("odd 391x101") << wineScreen << QSize(391, 101) << QPoint(204, 249);
+    QTest::newRow("wider than the desktop") << wineScreen << QSize(900, 102) << QPoint(0, 249);
+    QTest::newRow("higher than the desktop") << wineScreen << QSize(392, 700) << QPoint(204, 0);
+#else
     // The primary screen first; the desktop spans them all.
     const QList<QRect> sideBySide{{0, 0, 800, 600}, {800, 0, 1024, 768}};
     const QList<QRect> primaryRight{{1920, 0, 1280, 1024}, {0, 0, 1920, 1080}};
@@ -536,13 +547,21 @@ void VclTest::formIsCentredOnTheDesktopAtItsFirstShowing_data() {
     QTest::newRow("primary below another") << primaryBelow << QSize(392, 102) << QPoint(764, 1001);
     QTest::newRow("higher than a desktop with the primary right")
         << primaryRight << QSize(392, 1200) << QPoint(1404, 0);
+#endif
 }
 
 void VclTest::formIsCentredOnTheDesktopAtItsFirstShowing() {
     QFETCH(QList<QRect>, screens);
     QFETCH(QSize, size);
     QFETCH(QPoint, corner);
+#ifdef _WIN32
+    const QSize desktop = screens.front().size();
+    if (size.width() > desktop.width() || size.height() > desktop.height()) {
+        QSKIP("under Wine the X window manager moves a window larger than the screen onto it");
+    }
+#else
     const ScreenLayout layout(screens);
+#endif
     QCOMPARE(QGuiApplication::primaryScreen()->geometry(), screens.front());
     QCOMPARE(QGuiApplication::screens().size(), screens.size());
     vcl::TForm form;
@@ -569,18 +588,20 @@ void VclTest::formIsPlacedOnlyAtItsFirstShowing() {
 
 void VclTest::formFitsItsFrameToTheDesignedSize_data() {
     QTest::addColumn<bool>("framed");
-    QTest::addColumn<QSize>("clientSize");
-    QTest::newRow("framed") << true << QSize(388, 98);
-    QTest::newRow("frameless") << false << QSize(392, 102);
+    QTest::newRow("framed") << true;
+    QTest::newRow("frameless") << false;
 }
 
+// The client area is what the frame, as the windowing system reports it, leaves of the outer
+// size.
 void VclTest::formFitsItsFrameToTheDesignedSize() {
     QFETCH(bool, framed);
-    QFETCH(QSize, clientSize);
     TestForm window;
     window.form.setWindowFlag(Qt::FramelessWindowHint, !framed);
     window.show();
-    QTRY_COMPARE(window.form.size(), clientSize);
+    const QMargins frame = window.form.windowHandle()->frameMargins();
+    QCOMPARE(frame.isNull(), !framed);
+    QTRY_COMPARE(window.form.size(), QSize(392, 102).shrunkBy(frame));
     QCOMPARE(window.form.frameGeometry().size(), QSize(392, 102));
 }
 

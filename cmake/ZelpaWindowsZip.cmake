@@ -1,0 +1,18 @@
+# Zelpa for Windows as one zip that CPack makes: Zelpa.exe, stripped and linked statically with
+# Qt, so that it needs only Windows' own DLLs, with the licence texts that the static link asks
+# for (scripts/windows-qt.sh put them beside the Qt it built).
+get_filename_component(ZELPA_QT_LICENSES "${Qt6_DIR}/../../../licenses" ABSOLUTE)
+if(NOT IS_DIRECTORY "${ZELPA_QT_LICENSES}")
+    message(FATAL_ERROR "No licence texts beside Qt in ${ZELPA_QT_LICENSES}: build Qt for Windows "
+                        "with scripts/windows-qt.sh")
+endif()
+
+install(TARGETS zelpa RUNTIME DESTINATION .)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
+install(DIRECTORY ${ZELPA_QT_LICENSES}/ DESTINATION licenses/Qt)
+
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME Zelpa)
+set(CPACK_PACKAGE_FILE_NAME Zelpa-${PROJECT_VERSION}-win64)
+set(CPACK_STRIP_FILES ON)
+include(CPack)

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Zelpa for Windows in one command: builds Qt for Windows once per machine (scripts/windows-qt.sh),
+# cross-builds the program with MinGW-w64 against it and makes the zip for Windows users,
+# build/windows/Zelpa-<version>-win64.zip, whose path it prints last.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+scripts/deps.sh
+
+ZELPA_QT_PREFIX=$(scripts/windows-qt.sh)
+export ZELPA_QT_PREFIX
+cmake --preset windows --log-level=WARNING
+cmake --build --preset windows --target zelpa
+cpack --preset windows >/dev/null
+
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/windows/CMakeCache.txt)
+echo "$PWD/build/windows/Zelpa-$version-win64.zip"

@@ -1,0 +1,38 @@
+#!/usr/bin/python3
+"""Runs a QTest program built for Windows under Wine, on a virtual X server of its own with a
+window manager and Qt's windows platform, and prints its results.
+
+    qtest_under_wine.py WINE WINESERVER PROGRAM OUTPUT_DIR [QTest arguments]
+
+Under Wine the program's console output does not reach this side, so QTest writes its results
+to a file (-o FILE,txt), which is printed once the program has ended; the exit code is the
+program's. Wine's log goes to OUTPUT_DIR too.
+"""
+
+import sys
+from pathlib import Path
+
+from winesession import WineSession
+
+# The screen the widget tests are written for.
+SCREEN = (800, 600)
+
+
+def main():
+    wine, wineserver, program, output, *arguments = sys.argv[1:]
+    output = Path(output)
+    output.mkdir(parents=True, exist_ok=True)
+    results = output / "results.txt"
+    results.unlink(missing_ok=True)
+    with WineSession(wine, wineserver, *SCREEN, log_dir=output) as session:
+        test = session.wine([program, "-o", f"{results},txt", *arguments], "wine.log")
+        code = test.wait()
+    if results.exists():
+        sys.stdout.write(results.read_text(errors="replace"))
+    else:
+        print(f"{program} wrote no results; see {output / 'wine.log'}")
+    return code if code or results.exists() else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
