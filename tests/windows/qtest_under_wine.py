@@ -1,8 +1,10 @@
 #!/usr/bin/python3
-"""Runs a QTest program built for Windows under Wine, on a virtual X server of its own with a
-window manager and Qt's windows platform, and prints its results.
+"""Runs a QTest program built for Windows under Wine, with a window manager and Qt's windows
+platform, and prints its results. Run it under scripts/xsession.sh, which gives it a virtual X
+server of its own:
 
-    qtest_under_wine.py WINE WINESERVER PROGRAM OUTPUT_DIR [QTest arguments]
+    scripts/xsession.sh --screen 800x600 qtest_under_wine.py WINE WINESERVER PROGRAM OUTPUT_DIR
+        [QTest arguments]
 
 Under Wine the program's console output does not reach this side, so QTest writes its results
 to a file (-o FILE,txt), which is printed once the program has ended; the exit code is the
@@ -12,10 +14,7 @@ program's. Wine's log goes to OUTPUT_DIR too.
 import sys
 from pathlib import Path
 
-from winesession import WineSession
-
-# The screen the widget tests are written for.
-SCREEN = (800, 600)
+from winesession import WineSession, xsession
 
 
 def main():
@@ -24,9 +23,13 @@ def main():
     output.mkdir(parents=True, exist_ok=True)
     results = output / "results.txt"
     results.unlink(missing_ok=True)
-    with WineSession(wine, wineserver, *SCREEN, log_dir=output) as session:
-        test = session.wine([program, "-o", f"{results},txt", *arguments], "wine.log")
-        code = test.wait()
+    try:
+        with WineSession(wine, wineserver, output) as session:
+            test = session.wine([program, "-o", f"{results},txt", *arguments], "wine.log")
+            code = test.wait()
+    except xsession.DisplayUnusable as error:
+        print(error, file=sys.stderr)
+        return xsession.DISPLAY_UNUSABLE
     if results.exists():
         sys.stdout.write(results.read_text(errors="replace"))
     else:

@@ -1,4 +1,5 @@
-"""Windows programs under Wine on a private desktop (scripts/xsession.py).
+"""Windows programs under Wine on the desktop of scripts/xsession.py (run under
+scripts/xsession.sh, which gives it a virtual X server and a session bus of its own).
 
 Setting up a Wine prefix takes longer than most tests, so one is set up per machine and Wine
 version, in the cache folder, and each session runs in a copy of its own: tests that run in
@@ -59,12 +60,12 @@ def copy_prefix(template, prefix):
         shutil.copy2(template / registry.name, registry)
 
 
-class WineSession(xsession.XSession):
-    """An X session (Xvfb, openbox, a session bus) with a Wine prefix of its own; wine() runs
-    a Windows program there. A context manager, like XSession."""
+class WineSession(xsession.Session):
+    """openbox and the accessibility bus of xsession.Session, with a Wine prefix of its own;
+    wine() runs a Windows program there. A context manager, like Session."""
 
-    def __init__(self, wine, wineserver, width=1024, height=768, log_dir=None):
-        super().__init__(width, height, log_dir)
+    def __init__(self, wine, wineserver, log_dir):
+        super().__init__(log_dir)
         self._wine = wine
         self._wineserver = wineserver
         self._prefix = None
@@ -85,9 +86,11 @@ class WineSession(xsession.XSession):
         if self._prefix:
             subprocess.run([self._wineserver, "--kill"], env=self.env, check=False,
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        result = super().__exit__(*exc)
+        if self._prefix:
             shutil.rmtree(self._prefix.parent, ignore_errors=True)
             self._prefix = None
-        return super().__exit__(*exc)
+        return result
 
     def wine(self, argv, log_name):
         """Starts a Windows program (a path on this machine) with its arguments."""

@@ -1,35 +1,25 @@
-#!/usr/bin/python3
 """The zip for Windows users end to end: its own Zelpa.exe under Wine, on a virtual X server with
 a window manager, used as a person would. xdotool types and presses keys, the window manager
-tells which windows are shown and where, and what the window shows is read off a screenshot
-with tesseract, since no accessibility bridge reaches into Wine.
+tells which windows are shown, and what they show is read off screenshots with tesseract, since
+no accessibility bridge reaches into Wine. Screenshots go to the output folder."""
 
-    zip_test.py WINE WINESERVER ZIP OUTPUT_DIR [unittest options]
-
-Screenshots go to OUTPUT_DIR, the session's logs to OUTPUT_DIR/logs.
-"""
-
-import shutil
 import subprocess
-import sys
-import tempfile
-import unittest
-import zipfile
-from pathlib import Path
 
-from winesession import WineSession, xsession
+import pytest
+
+from pages import Desktop
+from winesession import xsession
 from xsession import wait_until
 
-SCREEN = (800, 600)
-# Wine's start-up of a program in a fresh prefix copy takes a few seconds.
+# Wine's start of a program in a fresh prefix takes some seconds.
 START_TIMEOUT = 60.0
 
 
-def read_text(image, output):
+def read_text(image):
     """The words tesseract reads in a screenshot, one space between each. It reads the window's
     8-point text poorly at its own size, so the picture is scaled up three times in grey first,
     and taken as scattered text, as the labels of a window are."""
-    scaled = output / f"{image.stem}-x3.png"
+    scaled = image.with_name(f"{image.stem}-x3.png")
     subprocess.run(["convert", str(image), "-resize", "300%", "-colorspace", "Gray", str(scaled)],
                    check=True)
     text = subprocess.run(["tesseract", str(scaled), "stdout", "--psm", "11"],
@@ -42,9 +32,9 @@ class ZelpaUnderWine:
 
     def __init__(self, session, exe, log_name):
         self.session = session
-        self.desktop = xsession.Desktop(session)
+        self.desktop = Desktop(session)
         self.process = session.wine([exe], log_name)
-        self.window = wait_until(lambda: self.shown_windows()[0] if self.shown_windows() else None,
+        self.window = wait_until(lambda: next(iter(self.shown_windows()), None),
                                  "the window of Zelpa.exe", START_TIMEOUT)
 
     def shown_windows(self):
@@ -52,85 +42,50 @@ class ZelpaUnderWine:
         found = self.session.run("xdotool", "search", "--onlyvisible", "--classname", "zelpa.exe")
         return sorted(int(window) for window in found.split()) if found else []
 
-    def activate(self, window):
-        self.session.run("xdotool", "windowactivate", "--sync", str(window))
+    def count(self, amount):
+        """Types the amount into the field that has the focus at start, then presses the button
+        with the keyboard, where the tab order leads."""
+        self.session.run("xdotool", "windowactivate", "--sync", str(self.window))
+        if amount:
+            self.desktop.type(amount)
+        self.desktop.key("Tab")
+        self.desktop.key("space")
 
     def read(self, window, path):
-        shot = self.desktop.screenshot(self.desktop.frame_geometry(window), path)
-        return read_text(shot, path.parent)
-
-    def wait_for_exit(self):
-        return self.process.wait(timeout=xsession.STEP_TIMEOUT)
+        return read_text(self.desktop.screenshot(self.desktop.frame_geometry(window), path))
 
 
-class ZipTest(unittest.TestCase):
-    wine = wineserver = zip = output = None
-
-    @classmethod
-    def setUpClass(cls):
-        unpacked = Path(tempfile.mkdtemp(prefix="zelpa-zip-"))
-        cls.addClassCleanup(shutil.rmtree, unpacked, ignore_errors=True)
-        with zipfile.ZipFile(cls.zip) as archive:
-            archive.extractall(unpacked)
-        cls.exe = unpacked / cls.zip.stem / "Zelpa.exe"
-        cls.session = WineSession(cls.wine, cls.wineserver, *SCREEN, log_dir=cls.output / "logs")
-        cls.session.__enter__()
-        cls.addClassCleanup(cls.session.__exit__, None, None, None)
-
-    def start(self):
-        zelpa = ZelpaUnderWine(self.session, self.exe, f"{self._testMethodName}.log")
-        self.addCleanup(self.session.stop, zelpa.process)
-        return zelpa
-
-    def count(self, zelpa, amount):
-        """Types the amount into the field that has the focus at start, then presses the button
-        with the keyboard, as the tab order leads to it."""
-        zelpa.activate(zelpa.window)
-        if amount:
-            zelpa.desktop.type(amount)
-        zelpa.desktop.key("Tab")
-        zelpa.desktop.key("space")
-
-    def test_window_is_captioned_zelpa(self):
-        # Where it stands and its outer size, as Windows reports them, are the widget tests' to
-        # check: the window manager's frame around a window of Wine's differs by a few pixels.
-        zelpa = self.start()
-        self.assertEqual(zelpa.desktop.caption(zelpa.window), "Zelpa")
-
-    def test_1000_counts_801451_on_the_screen(self):
-        zelpa = self.start()
-        self.count(zelpa, "1000")
-        shot = self.output / "count-1000.png"
-        wait_until(lambda: "801451" in zelpa.read(zelpa.window, shot),
-                   lambda: f"801451 in the window; tesseract read "
-                           f"{read_text(shot, self.output)!r}")
-
-    def test_empty_amount_brings_up_the_error_box_captioned_zelpa(self):
-        zelpa = self.start()
-        self.count(zelpa, "")
-        box = wait_until(lambda: next((window for window in zelpa.shown_windows()
-                                       if window != zelpa.window), None), "the error box")
-        self.assertEqual(zelpa.desktop.caption(box), "Zelpa")
-        text = zelpa.read(box, self.output / "error-box.png")
-        self.assertIn("is not a valid integer value.", text)
-        zelpa.desktop.key("Return")
-        wait_until(lambda: zelpa.shown_windows() == [zelpa.window], "the error box to close")
-
-    def test_closing_the_window_ends_the_process_with_exit_code_0(self):
-        zelpa = self.start()
-        zelpa.activate(zelpa.window)
-        zelpa.desktop.key("alt+F4")
-        self.assertEqual(zelpa.wait_for_exit(), 0)
+@pytest.fixture
+def zelpa(session, executable, request):
+    started = ZelpaUnderWine(session, executable, f"{request.node.name}.log")
+    yield started
+    session.stop(started.process)
 
 
-def main():
-    wine, wineserver, zip_path, output, *unittest_args = sys.argv[1:]
-    ZipTest.wine, ZipTest.wineserver = wine, wineserver
-    ZipTest.zip = Path(zip_path)
-    ZipTest.output = Path(output)
-    ZipTest.output.mkdir(parents=True, exist_ok=True)
-    unittest.main(argv=[sys.argv[0], *unittest_args], verbosity=2)
+def test_window_is_captioned_zelpa(zelpa):
+    # Where it stands and its outer size, as Windows reports them, are the widget tests' to
+    # check: the window manager's frame around a window of Wine's differs by a few pixels.
+    assert zelpa.desktop.caption(zelpa.window) == "Zelpa"
 
 
-if __name__ == "__main__":
-    main()
+def test_1000_counts_801451_on_the_screen(zelpa, output):
+    zelpa.count("1000")
+    shot = output / "count-1000.png"
+    wait_until(lambda: "801451" in zelpa.read(zelpa.window, shot),
+               lambda: f"801451 in the window; tesseract read {read_text(shot)!r}")
+
+
+def test_empty_amount_brings_up_the_error_box_captioned_zelpa(zelpa, output):
+    zelpa.count("")
+    box = wait_until(lambda: next((window for window in zelpa.shown_windows()
+                                   if window != zelpa.window), None), "the error box")
+    assert zelpa.desktop.caption(box) == "Zelpa"
+    assert "is not a valid integer value." in zelpa.read(box, output / "error-box.png")
+    zelpa.desktop.key("Return")
+    wait_until(lambda: zelpa.shown_windows() == [zelpa.window], "the error box to close")
+
+
+def test_closing_the_window_ends_the_process_with_exit_code_0(zelpa):
+    zelpa.session.run("xdotool", "windowactivate", "--sync", str(zelpa.window))
+    zelpa.desktop.key("alt+F4")
+    assert zelpa.process.wait(timeout=xsession.STEP_TIMEOUT) == 0
