@@ -89,6 +89,10 @@ void PathRatiosReporter::Finalize() {
     }
     GetOutputStream() << "\nns per formula evaluation (median where repeated), and ratios\n"
                       << header << '\n';
+    // Interleaved runs come in any order; the table goes by amount.
+    std::sort(m_amounts.begin(), m_amounts.end(), [](const std::string& a, const std::string& b) {
+        return std::stoll(a) < std::stoll(b);
+    });
     for (const std::string& amount : m_amounts)
         PrintRow(amount);
 }
