@@ -27,6 +27,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 
 namespace vcl {
 
@@ -173,6 +174,23 @@ std::string TitleFromExeName(const std::string& exePath) {
     return (name.left(first) + name.mid(first).toLower()).toStdString();
 }
 
+TNotifyEvent PublishedMethod(QObject* owner, const QString& name) {
+    const QByteArray signature =
+        QMetaObject::normalizedSignature(qPrintable(name + QLatin1String("(vcl::TObject*)")));
+    const int index = owner ? owner->metaObject()->indexOfMethod(signature) : -1;
+    if (index < 0) {
+        const std::string ownerName = owner ? owner->metaObject()->className() : "no owner";
+        const std::string unbound = ownerName + " publishes no method " + signature.toStdString();
+        return [unbound](TObject*) { throw std::invalid_argument(unbound); };
+    }
+    // qt_metacall is the code that moc generates for the owner's class, compiled with ours: it
+    // calls the method itself, with no frame of Qt's between.
+    return [owner, index](TObject* Sender) {
+        void* arguments[] = {nullptr, &Sender};
+        owner->qt_metacall(QMetaObject::InvokeMetaMethod, index, arguments);
+    };
+}
+
 TApplication::TApplication()
     : ShowErrorBox(&TApplication::showModally)
     , ShowFatalErrorBox(&TApplication::showModally)
@@ -226,8 +244,8 @@ int TApplication::RunEntry(const std::function<void()>& entry) const {
     try {
         entry();
         return 0;
-    } catch (const std::exception& error) {
-        ShowFatalError(error.what());
+    } catch (...) {
+        ShowFatalError(ExceptionMessage(std::current_exception()));
         return 1;
     }
 }

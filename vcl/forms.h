@@ -18,6 +18,17 @@ using TObject = QObject;
 
 class TForm;
 
+/// An event handler: what a control calls when the event happens, given the control as Sender.
+using TNotifyEvent = std::function<void(TObject* Sender)>;
+
+/// The method `name`(TObject*) that `owner` publishes (a slot or an invokable of its class), as
+/// an event handler that calls it directly, not through Qt's signals, so that an exception
+/// leaving it reaches the caller through our code alone. Where `owner` is null or publishes no
+/// such method, the handler throws std::invalid_argument saying so: a form description is
+/// applied through Qt's property code, which no exception may cross, so the fault shows when
+/// the event happens.
+TNotifyEvent PublishedMethod(QObject* owner, const QString& name);
+
 /// The height of a line of text in `font`: its ascent and descent together, rounded up so that
 /// no part of a character is cut off. 13 pixels for the window's font at 96 dpi.
 int TextHeight(const QFont& font);
@@ -61,8 +72,8 @@ public:
     /// The window that the first CreateForm created, or null.
     TForm* MainForm() const { return m_mainForm; }
 
-    /// Shows an exception that left an event handler in the error box, captioned with the
-    /// title, quoting its whole message; the message loop goes on afterwards.
+    /// Shows an exception that left an event handler (see ExceptionMessage) in the error box,
+    /// captioned with the title; the message loop goes on afterwards.
     void HandleException(const std::exception_ptr& error) const;
 
     /// Shows `message` in the last-resort box captioned "Application Error".
@@ -78,7 +89,7 @@ public:
     std::function<void()> OnFormConstruction;
 
     /// Runs the program's entry: 0 when it returns, 1 after the "Application Error" box when
-    /// an exception leaves it.
+    /// an exception, of whatever kind, leaves it.
     int RunEntry(const std::function<void()>& entry) const;
 
 private:

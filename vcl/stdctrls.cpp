@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
+#include <exception>
 
 namespace vcl {
 
@@ -27,13 +28,27 @@ TButton::TButton(QWidget* parent)
     connect(this, &QPushButton::clicked, this, &TButton::Click);
 }
 
-// Fires OnClick for a click, however it came.
+// The handler is a method that the form owning the button publishes, found by its name.
+void TButton::bindOnClick(const QString& name) {
+    QObject* owner = parent();
+    while (owner && !qobject_cast<TForm*>(owner)) {
+        owner = owner->parent();
+    }
+    OnClick = PublishedMethod(owner, name);
+    m_onClickName = name;
+}
+
+// Calls OnClick for a click, however it came.
 void TButton::Click() {
+    if (!OnClick) {
+        return;
+    }
     try {
-        emit OnClick(this);
-    } catch (const std::exception&) {
+        OnClick(this);
+    } catch (...) {
+        // Only the application object can show it, and nothing may carry it into Qt.
         if (!Application) {
-            throw;
+            std::terminate();
         }
         Application->HandleException(std::current_exception());
     }

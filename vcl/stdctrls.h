@@ -27,25 +27,31 @@ public:
 };
 
 // A push button that is neither a default nor a cancel button: a mouse click, or Space or
-// Enter while it has the focus, fires OnClick. An exception that leaves the handler goes to
-// the application object, not into Qt's event loop.
+// Enter while it has the focus, calls OnClick. The button calls the handler itself and hands
+// whatever leaves it to the application object, so that no exception unwinds through Qt.
 class TButton : public QPushButton {
     Q_OBJECT
     Q_PROPERTY(QString Caption READ text WRITE setText)
+    /// The name of the method of the owning form that handles the click, as a form
+    /// description binds it.
+    Q_PROPERTY(QString OnClick READ onClickName WRITE bindOnClick)
 
 public:
-    /// A button whose clicks fire OnClick.
+    /// A button with no click handler.
     explicit TButton(QWidget* parent = nullptr);
 
-signals:
-    /// The click event; Sender is the button.
-    void OnClick(vcl::TObject* Sender);
+    /// The click event, called with the button as Sender.
+    TNotifyEvent OnClick;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    QString onClickName() const { return m_onClickName; }
+    void bindOnClick(const QString& name);
     void Click();
+
+    QString m_onClickName;
 };
 
 // A label that sizes itself to its caption, its left edge fixed. An empty label is as wide as

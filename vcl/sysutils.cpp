@@ -154,6 +154,8 @@ std::string ExceptionMessage(const std::exception_ptr& error) {
         return convertError.Message();
     } catch (const std::exception& standardError) {
         return standardError.what();
+    } catch (...) {
+        return "Unknown error";
     }
 }
 

@@ -54,7 +54,7 @@ TTimeParts DecodeTime(std::int64_t milliseconds);
 std::string ElapsedTimeText(std::int64_t milliseconds);
 
 /// The message of the exception that `error` holds: Message() of an EConvertError, NUL bytes
-/// and all, and what() of any other standard exception.
+/// and all, what() of any other standard exception, and "Unknown error" for anything else.
 std::string ExceptionMessage(const std::exception_ptr& error);
 
 /// The text an error box shows for a message: a full stop is appended when the message's

@@ -235,6 +235,10 @@ TEST(ExceptionMessage, isWhatAnyOtherStandardExceptionSays) {
               "no room");
 }
 
+TEST(ExceptionMessage, isAGenericTextForAnythingElse) {
+    EXPECT_EQ(vcl::ExceptionMessage(std::make_exception_ptr(42)), "Unknown error");
+}
+
 // --- ErrorBoxText: the full stop --------------------------------------------------------
 
 using BoxRow = Row<std::string, std::string>;

@@ -14,13 +14,16 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
-#include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionSlider>
 #include <QTest>
 #include <QWindow>
 #include <algorithm>
+#include <array>
+#include <cxxabi.h>
+#include <dlfcn.h>
+#include <execinfo.h>
 #include <functional>
 #include <map>
 #include <memory>
@@ -143,7 +146,61 @@ public:
     FailingForm() { throw std::runtime_error("no room for the window"); }
 };
 
+// Raises an exception of the kind named.
+void raise(const QString& kind) {
+    if (kind == "conversion error") {
+        static_cast<void>(vcl::StrToInt(std::string("<b>x</b>", 9)));
+    } else if (kind == "standard exception") {
+        throw std::runtime_error("no room");
+    }
+    throw 42;
+}
+
+QString demangled(const char* name) {
+    if (!name) {
+        return QStringLiteral("?");
+    }
+    int status = 0;
+    const std::unique_ptr<char, decltype(&std::free)> readable(
+        abi::__cxa_demangle(name, nullptr, nullptr, &status), &std::free);
+    return QString::fromLatin1(readable ? readable.get() : name);
+}
+
+// The functions of the calling frames, innermost first, up to the first frame in a Qt library.
+// The test program exports its symbols, so that its own frames have names too.
+QStringList framesBeforeQt() {
+    std::array<void*, 64> frames{};
+    const int count = backtrace(frames.data(), static_cast<int>(frames.size()));
+    QStringList names;
+    for (int i = 0; i < count; ++i) {
+        Dl_info info{};
+        if (dladdr(frames[static_cast<std::size_t>(i)], &info) != 0 &&
+            QByteArray(info.dli_fname).contains("libQt6")) {
+            break;
+        }
+        names << demangled(info.dli_sname);
+    }
+    return names;
+}
+
 } // namespace
+
+// A form that publishes a click handler, which notes who called it and through which frames,
+// then raises something that is not a standard exception.
+class PublishingForm : public vcl::TForm {
+    Q_OBJECT
+
+public slots:
+    void Clicked(vcl::TObject* Sender) {
+        senders.push_back(Sender);
+        framesBeforeQt = ::framesBeforeQt();
+        throw 42;
+    }
+
+public:
+    std::vector<vcl::TObject*> senders;
+    QStringList framesBeforeQt;
+};
 
 // The platform layer on Qt: the application object, the form and the controls.
 class VclTest : public QObject {
@@ -165,7 +222,11 @@ private slots:
 
     void buttonFiresOnClickFor_data();
     void buttonFiresOnClickFor();
+    void exceptionLeavingOnClickGoesToTheErrorDisplay_data();
     void exceptionLeavingOnClickGoesToTheErrorDisplay();
+    void buttonCallsTheMethodItsFormPublishesWithNoQtFrameBetween();
+    void buttonBoundToAMethodNotPublishedSaysSoWhenClicked_data();
+    void buttonBoundToAMethodNotPublishedSaysSoWhenClicked();
     void errorBoxBlocksTheWindowAndGivesTheFocusBack();
 
     void radioGroupStacksItsItemsInOneColumn_data();
@@ -346,26 +407,38 @@ void VclTest::buttonFiresOnClickFor() {
     QFETCH(int, clicks);
     TestForm window;
     window.show();
-    QSignalSpy fired(window.button, &vcl::TButton::OnClick);
+    std::vector<vcl::TObject*> senders;
+    window.button->OnClick = [&senders](vcl::TObject* Sender) { senders.push_back(Sender); };
     window.button->setFocus();
     QTest::keyClick(window.form.windowHandle(), key, modifiers);
-    QCOMPARE(fired.count(), clicks);
-    for (const QList<QVariant>& arguments : fired) {
-        QCOMPARE(arguments.at(0).value<QObject*>(), window.button);
-    }
+    QCOMPARE(senders, std::vector<vcl::TObject*>(static_cast<std::size_t>(clicks), window.button));
 
-    fired.clear();
+    senders.clear();
     clickThroughWindow(window.button);
-    QCOMPARE(fired.count(), 1);
+    QCOMPARE(senders, std::vector<vcl::TObject*>{window.button});
     QVERIFY(window.form.isVisible());
 }
 
+void VclTest::exceptionLeavingOnClickGoesToTheErrorDisplay_data() {
+    QTest::addColumn<QString>("raised");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("conversion error, NUL and all")
+        << "conversion error"
+        << QStringLiteral("'<b>x</b>") + QChar(u'\0') +
+               QStringLiteral("' is not a valid integer value.");
+    QTest::newRow("standard exception") << "standard exception"
+                                        << "no room.";
+    QTest::newRow("not a standard exception") << "int"
+                                              << "Unknown error.";
+}
+
 void VclTest::exceptionLeavingOnClickGoesToTheErrorDisplay() {
+    QFETCH(QString, raised);
+    QFETCH(QString, text);
     TestForm window;
     window.show();
     m_application->ShowErrorBox = recordInto(m_shown);
-    connect(window.button, &vcl::TButton::OnClick, window.button,
-            [] { static_cast<void>(vcl::StrToInt("<b>x</b>")); });
+    window.button->OnClick = [raised](vcl::TObject*) { raise(raised); };
 
     clickThroughWindow(window.button);
     clickThroughWindow(window.button);
@@ -373,11 +446,57 @@ void VclTest::exceptionLeavingOnClickGoesToTheErrorDisplay() {
     QCOMPARE(m_shown.size(), 2U);
     const ShownBox& box = m_shown.front();
     QCOMPARE(box.caption, "vcl_test");
-    QCOMPARE(box.text, "'<b>x</b>' is not a valid integer value.");
+    QCOMPARE(box.text, text);
     QCOMPARE(box.format, Qt::PlainText);
     QCOMPARE(box.icon, QMessageBox::Critical);
     QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(box.modality, Qt::ApplicationModal);
+}
+
+void VclTest::buttonCallsTheMethodItsFormPublishesWithNoQtFrameBetween() {
+    PublishingForm form;
+    auto* button = new vcl::TButton(new QWidget(&form));
+    button->setProperty("OnClick", "Clicked");
+    button->resize(75, 25);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    m_application->ShowErrorBox = recordInto(m_shown);
+
+    clickThroughWindow(button);
+
+    QCOMPARE(button->property("OnClick").toString(), "Clicked");
+    QCOMPARE(form.senders, std::vector<vcl::TObject*>{button});
+    QVERIFY2(form.framesBeforeQt.filter("vcl::TButton").size() > 0,
+             qPrintable(form.framesBeforeQt.join('\n')));
+    QCOMPARE(m_shown.size(), 1U);
+    QCOMPARE(m_shown.front().text, "Unknown error.");
+}
+
+void VclTest::buttonBoundToAMethodNotPublishedSaysSoWhenClicked_data() {
+    QTest::addColumn<bool>("owned");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("owned by a form")
+        << true << "PublishingForm publishes no method Unknown(vcl::TObject*)";
+    QTest::newRow("owned by no form")
+        << false << "no owner publishes no method Unknown(vcl::TObject*)";
+}
+
+void VclTest::buttonBoundToAMethodNotPublishedSaysSoWhenClicked() {
+    QFETCH(bool, owned);
+    QFETCH(QString, text);
+    PublishingForm form;
+    QWidget window;
+    auto* button = new vcl::TButton(owned ? static_cast<QWidget*>(&form) : &window);
+    button->setProperty("OnClick", "Unknown");
+    button->window()->show();
+    QVERIFY(QTest::qWaitForWindowActive(button->window()));
+    m_application->ShowErrorBox = recordInto(m_shown);
+
+    clickThroughWindow(button);
+
+    QVERIFY(form.senders.empty());
+    QCOMPARE(m_shown.size(), 1U);
+    QCOMPARE(m_shown.front().text, text);
 }
 
 void VclTest::errorBoxBlocksTheWindowAndGivesTheFocusBack() {
@@ -385,10 +504,10 @@ void VclTest::errorBoxBlocksTheWindowAndGivesTheFocusBack() {
     window.show();
     window.after->setFocus();
     int clicks = 0;
-    connect(window.button, &vcl::TButton::OnClick, window.button, [&clicks] {
+    window.button->OnClick = [&clicks](vcl::TObject*) {
         ++clicks;
         throw std::runtime_error("failed");
-    });
+    };
     QTest::keyClick(window.form.windowHandle(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), window.button);
 
