@@ -149,7 +149,7 @@ public:
 // Raises an exception of the kind named.
 void raise(const QString& kind) {
     if (kind == "conversion error") {
-        static_cast<void>(vcl::StrToInt(std::string("<b>x</b>", 9)));
+        static_cast<void>(vcl::StrToInt(std::string("<b>x</b>") + '\0'));
     } else if (kind == "standard exception") {
         throw std::runtime_error("no room");
     }
@@ -466,7 +466,7 @@ void VclTest::buttonCallsTheMethodItsFormPublishesWithNoQtFrameBetween() {
 
     QCOMPARE(button->property("OnClick").toString(), "Clicked");
     QCOMPARE(form.senders, std::vector<vcl::TObject*>{button});
-    QVERIFY2(form.framesBeforeQt.filter("vcl::TButton").size() > 0,
+    QVERIFY2(!form.framesBeforeQt.filter("vcl::TButton").isEmpty(),
              qPrintable(form.framesBeforeQt.join('\n')));
     QCOMPARE(m_shown.size(), 1U);
     QCOMPARE(m_shown.front().text, "Unknown error.");
