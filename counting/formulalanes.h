@@ -14,7 +14,9 @@ constexpr std::uint32_t kFactorGrowthPerStep = 20;
 
 // Each lane's two factors of its next product, (G + 1) and (G + S + 1), and the sum of the
 // products it has evaluated since its subtotal was last taken. Factors are below 2^28, so
-// the 32 × 32 → 64-bit multiplies take them from the low half of each 64-bit entry.
+// the 32 × 32 → 64-bit multiplies take them from the low half of each 64-bit entry, and each
+// product is below 2^56: a subtotal of 128 products stays below 2^63, and the caller takes the
+// subtotals at least every 128 steps.
 struct FormulaLanes {
     std::array<std::uint64_t, kFormulaLanes> first;
     std::array<std::uint64_t, kFormulaLanes> second;

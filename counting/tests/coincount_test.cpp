@@ -10,6 +10,15 @@
 #include <string>
 #include <vector>
 
+namespace coincount {
+
+// How GoogleTest shows a path in the test's listing and in its failures.
+void PrintTo(FormulaPath path, std::ostream* out) {
+    *out << NameOf(path);
+}
+
+} // namespace coincount
+
 namespace {
 
 using coincount::CanRun;
