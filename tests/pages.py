@@ -121,15 +121,6 @@ class Desktop:
         return info
 
 
-def delivered(events):
-    """The list that an accessibility event listener fills, once the events that have come in
-    have been handed to it."""
-    context = GLib.MainContext.default()
-    while context.pending():
-        context.iteration(False)
-    return events
-
-
 def descendants(accessible):
     """An accessible and everything under it, depth first."""
     yield accessible
@@ -162,6 +153,43 @@ def describe(accessible):
 ELAPSED_TIME = re.compile(r"\d+:\d+:\d+:\d+")
 
 
+class ShownMenus:
+    """The menus that the accessibility bus announces shown. Qt puts no menu among a program's
+    windows there, so a screen reader learns of one by this event; and Qt sends the event only
+    to a bus that it knows has a listener for it, so this one listens before the program
+    starts."""
+
+    EVENT = "object:state-changed:showing"
+
+    def __init__(self):
+        self._shown = []
+        self._listener = accessibility().Atspi.EventListener.new(self._heard)
+        self._listener.register(self.EVENT)
+
+    def stop(self):
+        self._listener.deregister(self.EVENT)
+
+    def forget(self):
+        """Leaves out every menu announced so far."""
+        self._delivered().clear()
+
+    def first(self):
+        """The first menu announced since forget(), or None."""
+        role = accessibility().ROLE_POPUP_MENU
+        return next((shown for shown in self._delivered() if shown.getRole() == role), None)
+
+    def _heard(self, event):
+        if event.detail1:
+            self._shown.append(event.source)
+
+    def _delivered(self):
+        # The events that have come in reach the listener from the main loop's queue.
+        context = GLib.MainContext.default()
+        while context.pending():
+            context.iteration(False)
+        return self._shown
+
+
 class Zelpa:
     """The program running in a session, seen as a person sees it: the main window, its
     controls found by what they show, and the error box while one is open."""
@@ -169,6 +197,7 @@ class Zelpa:
     def __init__(self, session, executable, log_name="zelpa.log", arguments=(), environment=None):
         self.desktop = Desktop(session)
         self._session = session
+        self.menus = ShownMenus()
         self._process = session.start([str(executable), *arguments], log_name, environment)
         self.window = wait_until(self._shown_window, "the window of Zelpa", START_TIMEOUT)
         self._form = wait_until(self._find_form, "the window of Zelpa on the accessibility bus",
@@ -176,6 +205,7 @@ class Zelpa:
 
     def stop(self):
         """Ends the program if it still runs."""
+        self.menus.stop()
         self._session.stop(self._process)
 
     @property
@@ -268,29 +298,9 @@ class Zelpa:
         return wait_until(shown, lambda: f"the count {expected or ''} and its time; the window "
                           f"shows {self.count_text()!r} and {self.time_text()!r}")
 
-    def context_menu(self, control):
-        """Right-clicks the middle of a control and returns the texts of the items of the menu
-        that opens, shortcuts and separators left out, as a screen reader learns them: the
-        menu is no child of the program on the accessibility bus, so its items are found from
-        the first one, which Down moves the focus onto. Escape closes the menu again."""
-        pyatspi = accessibility()
-        focused = []
-        listener = pyatspi.Atspi.EventListener.new(
-            lambda event: focused.append(event.source) if event.detail1 else None)
-        listener.register("object:state-changed:focused")
-        try:
-            self.desktop.click(*centre(control), button=3)
-            wait_until(self.other_window, "the context menu")
-            self.desktop.key("Down")
-            item = wait_until(lambda: next((source for source in delivered(focused)
-                                            if source.getRole() == pyatspi.ROLE_MENU_ITEM),
-                                           None), "the focus on the menu's first item")
-            items = [child.name.partition("\t")[0] for child in item.parent if child.name]
-        finally:
-            listener.deregister("object:state-changed:focused")
-        self.desktop.key("Escape")
-        wait_until(lambda: self.other_window() is None, "the context menu to close")
-        return items
+    def open_context_menu(self, control):
+        """Right-clicks the middle of a control and returns the menu that opens."""
+        return ContextMenu(self, control)
 
     def wait_for_error_box(self):
         return ErrorBox(self, wait_until(self.other_window, "the error box"))
@@ -350,6 +360,39 @@ class Zelpa:
 
         return min((label for label in labels if beside(label)),
                    key=lambda label: extents(label)[0] + extents(label)[1])
+
+
+class ContextMenu:
+    """A context menu of the program, while it is open; found, as a screen reader finds it, by
+    the event that announces it shown (ShownMenus)."""
+
+    def __init__(self, zelpa, control):
+        self._zelpa = zelpa
+        zelpa.menus.forget()
+        zelpa.desktop.click(*centre(control), button=3)
+        self._menu = wait_until(zelpa.menus.first, "a context menu on the accessibility bus")
+        wait_until(zelpa.other_window, "the context menu on the screen")
+
+    def items(self):
+        """The texts of its items, without the shortcuts beside them; separators left out."""
+        return [text for text in map(self._text, self._menu) if text]
+
+    def choose(self, text):
+        """Clicks the item with that text, which closes the menu."""
+        self._zelpa.desktop.click(*centre(next(item for item in self._menu
+                                               if self._text(item) == text)))
+        self._wait_until_closed()
+
+    def close(self):
+        self._zelpa.desktop.key("Escape")
+        self._wait_until_closed()
+
+    @staticmethod
+    def _text(item):
+        return item.name.partition("\t")[0]
+
+    def _wait_until_closed(self):
+        wait_until(lambda: self._zelpa.other_window() is None, "the context menu to close")
 
 
 class ErrorBox:

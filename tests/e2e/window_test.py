@@ -10,7 +10,7 @@ import sys
 
 import pytest
 
-from pages import ELAPSED_TIME, centre, describe, descendants, extents, has_state, wait_until
+from pages import ELAPSED_TIME, describe, descendants, extents, has_state, wait_until
 from xsession import accessibility
 
 # The screen that tests/CMakeLists.txt gives this test.
@@ -215,12 +215,7 @@ def copy_with_ctrl_c(zelpa, _label):
 
 
 def copy_with_the_context_menu(zelpa, label):
-    zelpa.desktop.click(*centre(label), button=3)
-    wait_until(zelpa.other_window, "the context menu")
-    # Its first item is Copy.
-    zelpa.desktop.key("Down")
-    zelpa.desktop.key("Return")
-    wait_until(lambda: zelpa.other_window() is None, "the context menu to close")
+    zelpa.open_context_menu(label).choose("Copy")
 
 
 @pytest.mark.parametrize("copy", [copy_with_ctrl_c, copy_with_the_context_menu])
@@ -252,8 +247,12 @@ CZECH = {"LANG": "cs_CZ.UTF-8", "LANGUAGE": "", "LC_ALL": "", "LC_MESSAGES": ""}
 def test_qt_speaks_the_language_of_the_locale_and_zelpa_czech(start_zelpa, environment,
                                                               field_menu, label_menu):
     zelpa = start_zelpa(environment=environment)
-    assert zelpa.context_menu(zelpa.amount_field()) == field_menu
-    assert zelpa.context_menu(zelpa.count_label()) == label_menu
+    for control, expected in [(zelpa.amount_field(), field_menu),
+                              (zelpa.count_label(), label_menu)]:
+        menu = zelpa.open_context_menu(control)
+        items = menu.items()
+        menu.close()
+        assert items == expected
     assert (zelpa.caption(), zelpa.button().name, zelpa.selected_method()) == (
         "Zelpa", "Pocitej", "optimalizace")
     zelpa.enter_amount("x")
