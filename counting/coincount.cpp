@@ -18,8 +18,8 @@ namespace {
 // product (G + 1)·(G + S + 1) is below 214748366^2 < 4.62e16 < 2^56. A 64-bit subtotal of
 // 128 such products stays below 5.91e18 < 2^63 - 1, so it is flushed into the 128-bit Count
 // at least every 128 pairs of k and m: the scalar streams' one subtotal and each vector lane's
-// alike. In the enumeration one pair adds exactly that product
-// in ones, so one 64-bit subtotal per pair is always safe.
+// alike. In the enumeration one pair adds exactly that product in ones, so one 64-bit subtotal
+// per pair is always safe.
 constexpr std::int32_t kPairsPerSubtotal = 128;
 
 // The combinations of 10-, 5- and 1-coins that pay F, counted one at a time. The subtotal
