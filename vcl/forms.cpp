@@ -195,7 +195,7 @@ TApplication::TApplication()
     : ShowErrorBox(&TApplication::showModally)
     , ShowFatalErrorBox(&TApplication::showModally)
     , m_title(TitleFromExeName(QCoreApplication::applicationFilePath().toStdString())) {
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
+    keepOrSetWindowStyle();
     QCoreApplication::setApplicationName(toQString(m_title));
     QGuiApplication::setQuitOnLastWindowClosed(false);
     if (QFile::exists(QLatin1String(kMainIcon))) {
@@ -204,6 +204,15 @@ TApplication::TApplication()
     QAccessible::installFactory(&PlatformAccessible);
     installQtTranslation(this);
     Application = this;
+}
+
+// Qt's "Windows" style, the platform's look, unless QT_STYLE_OVERRIDE names a style that Qt
+// has, which QApplication has taken already.
+void TApplication::keepOrSetWindowStyle() {
+    const QString requested = qEnvironmentVariable("QT_STYLE_OVERRIDE");
+    if (!QStyleFactory::keys().contains(requested, Qt::CaseInsensitive)) {
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
+    }
 }
 
 TApplication::~TApplication() {

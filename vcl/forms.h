@@ -48,7 +48,8 @@ public:
     using TErrorDisplay = std::function<void(QMessageBox& box)>;
 
     /// Needs a QApplication. Derives the title from the executable's name, gives the
-    /// application the platform's look and becomes `Application`.
+    /// application the platform's look (unless QT_STYLE_OVERRIDE names another) and becomes
+    /// `Application`.
     TApplication();
     ~TApplication() override;
 
@@ -93,6 +94,7 @@ public:
     int RunEntry(const std::function<void()>& entry) const;
 
 private:
+    static void keepOrSetWindowStyle();
     void adoptForm(TForm* form);
     static void showModally(QMessageBox& box);
     static void showBox(const TErrorDisplay& display, const std::string& caption,

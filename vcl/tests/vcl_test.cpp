@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QStyleOptionButton>
 #include <QStyleOptionSlider>
 #include <QTest>
@@ -213,6 +214,8 @@ private slots:
     void titleIsTheExecutableNameCutAtItsFirstDot_data();
     void titleIsTheExecutableNameCutAtItsFirstDot();
     void applicationIsNamedByItsTitle();
+    void applicationKeepsTheStyleThatQtStyleOverrideNames_data();
+    void applicationKeepsTheStyleThatQtStyleOverrideNames();
 
     void labelSizesItselfToItsCaptionWithItsLeftEdgeFixed_data();
     void labelSizesItselfToItsCaptionWithItsLeftEdgeFixed();
@@ -304,6 +307,35 @@ void VclTest::applicationIsNamedByItsTitle() {
     QCOMPARE(QString::fromStdString(m_application->Title()), "vcl_test");
     QCOMPARE(QCoreApplication::applicationName(), "vcl_test");
     QCOMPARE(vcl::Application, m_application.get());
+}
+
+void VclTest::applicationKeepsTheStyleThatQtStyleOverrideNames_data() {
+    QTest::addColumn<QString>("requested");
+    QTest::addColumn<QString>("style");
+    QTest::newRow("none") << ""
+                          << "windows";
+    QTest::newRow("Fusion") << "Fusion"
+                            << "fusion";
+    QTest::newRow("fusion, in lower case") << "fusion"
+                                           << "fusion";
+    QTest::newRow("Windows") << "Windows"
+                             << "windows";
+    QTest::newRow("a style Qt does not have") << "nosuchstyle"
+                                              << "windows";
+}
+
+void VclTest::applicationKeepsTheStyleThatQtStyleOverrideNames() {
+    QFETCH(QString, requested);
+    QFETCH(QString, style);
+    m_application.reset();
+    // What QApplication took at its start: the style requested if Qt has it, else the
+    // platform's default.
+    QStyle* atStart = QStyleFactory::create(requested);
+    QApplication::setStyle(atStart ? atStart : QStyleFactory::create("Fusion"));
+    qputenv("QT_STYLE_OVERRIDE", requested.toUtf8());
+    m_application = std::make_unique<vcl::TApplication>();
+    qunsetenv("QT_STYLE_OVERRIDE");
+    QCOMPARE(QApplication::style()->name(), style);
 }
 
 void VclTest::labelSizesItselfToItsCaptionWithItsLeftEdgeFixed_data() {
