@@ -27,6 +27,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <qpa/qplatformwindow.h>
 #include <stdexcept>
 
 namespace vcl {
@@ -349,12 +350,26 @@ void TForm::fitFrameToOuterSize() {
     if (m_frameFitted || !m_shown || !window) {
         return;
     }
-    const QMargins frame = window->frameMargins();
+    const QMargins frame = window->handle() ? window->handle()->frameMargins() : QMargins();
     if (frame.isNull()) {
         return;
     }
     m_frameFitted = true;
-    resize(m_outerSize.shrunkBy(frame));
+    resize(clientSizeWithin(frame, window->devicePixelRatio()));
+}
+
+// The client size that the outer size leaves inside `frame`, which the windowing system gives
+// in device pixels. Scaled, the outer size is rounded as a whole and the frame taken off in
+// device pixels: the frame rounded to device-independent pixels side by side came 1 to 2 px
+// short. Where no whole client size fits exactly, the nearest is taken, and of two as near
+// the smaller.
+QSize TForm::clientSizeWithin(const QMargins& frame, qreal scale) const {
+    const auto fit = [scale](int outer, int frameSides) {
+        const double devicePixels = std::round(outer * scale) - frameSides;
+        return static_cast<int>(std::ceil(devicePixels / scale - 0.5));
+    };
+    return {fit(m_outerSize.width(), frame.left() + frame.right()),
+            fit(m_outerSize.height(), frame.top() + frame.bottom())};
 }
 
 bool TForm::event(QEvent* event) {

@@ -163,6 +163,7 @@ private:
     void setFontName(const QString& name);
     void placeOnDesktop();
     void fitFrameToOuterSize();
+    QSize clientSizeWithin(const QMargins& frame, qreal scale) const;
     bool isControl(const QObject* object) const;
     QList<QWidget*> controls() const;
     QSize controlsExtent() const;

@@ -28,7 +28,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <private/qhighdpiscaling_p.h>
 #include <qpa/qplatformnativeinterface.h>
+#include <qpa/qplatformwindow.h>
 #include <qpa/qwindowsysteminterface.h>
 #include <stdexcept>
 
@@ -77,6 +79,16 @@ struct TestForm {
     vcl::TEdit* after = new vcl::TEdit(&form);
     vcl::TButton* button = new vcl::TButton(&form);
     vcl::TLabel* label = new vcl::TLabel(&form);
+};
+
+// Everything drawn scaled by `factor`, as QT_SCALE_FACTOR does, for as long as it lives.
+class ScaledBy {
+public:
+    explicit ScaledBy(qreal factor) { QHighDpiScaling::setGlobalFactor(factor); }
+    ~ScaledBy() { QHighDpiScaling::setGlobalFactor(1); }
+
+    ScaledBy(const ScaledBy&) = delete;
+    ScaledBy& operator=(const ScaledBy&) = delete;
 };
 
 #ifndef _WIN32
@@ -558,33 +570,46 @@ void VclTest::errorBoxBlocksTheWindowAndGivesTheFocusBack() {
 }
 
 void VclTest::radioGroupStacksItsItemsInOneColumn_data() {
+    QTest::addColumn<qreal>("scale");
     QTest::addColumn<QSize>("groupSize");
     QTest::addColumn<int>("fontHeight");
     QTest::addColumn<QStringList>("items");
     QTest::addColumn<QList<QRect>>("geometries");
     // Below the caption's line and inside the frame: 25 of the designed 41 pixels.
-    QTest::newRow("designed 105x41") << QSize(105, 41) << -11 << QStringList{"a", "b"}
+    QTest::newRow("designed 105x41") << 1.0 << QSize(105, 41) << -11 << QStringList{"a", "b"}
                                      << QList<QRect>{{8, 14, 95, 12}, {8, 26, 95, 12}};
-    QTest::newRow("taller 105x62") << QSize(105, 62) << -11 << QStringList{"a", "b"}
+#ifndef _WIN32
+    QTest::newRow("designed, scaled by 1.5")
+        << 1.5 << QSize(105, 41) << -11 << QStringList{"a", "b"}
+        << QList<QRect>{{8, 14, 95, 12}, {8, 26, 95, 12}};
+    QTest::newRow("designed, scaled by 2") << 2.0 << QSize(105, 41) << -11 << QStringList{"a", "b"}
+                                           << QList<QRect>{{8, 14, 95, 12}, {8, 26, 95, 12}};
+#endif
+    QTest::newRow("taller 105x62") << 1.0 << QSize(105, 62) << -11 << QStringList{"a", "b"}
                                    << QList<QRect>{{8, 14, 95, 23}, {8, 37, 95, 23}};
     QTest::newRow("three in 120x55")
-        << QSize(120, 55) << -11 << QStringList{"a", "b", "c"}
+        << 1.0 << QSize(120, 55) << -11 << QStringList{"a", "b", "c"}
         << QList<QRect>{{8, 14, 110, 13}, {8, 27, 110, 13}, {8, 40, 110, 13}};
-    QTest::newRow("too low for its items") << QSize(105, 30) << -11 << QStringList{"a", "b"}
+    QTest::newRow("too low for its items") << 1.0 << QSize(105, 30) << -11 << QStringList{"a", "b"}
                                            << QList<QRect>{{8, 14, 95, 12}, {8, 26, 95, 12}};
     QTest::newRow("too low for two 20 pixel lines")
-        << QSize(105, 41) << -20 << QStringList{"a", "b"}
+        << 1.0 << QSize(105, 41) << -20 << QStringList{"a", "b"}
         << QList<QRect>{{8, 24, 95, 22}, {8, 46, 95, 22}};
-    QTest::newRow("20 pixel font in 105x80") << QSize(105, 80) << -20 << QStringList{"a", "b"}
-                                             << QList<QRect>{{8, 24, 95, 27}, {8, 51, 95, 27}};
+    QTest::newRow("20 pixel font in 105x80")
+        << 1.0 << QSize(105, 80) << -20 << QStringList{"a", "b"}
+        << QList<QRect>{{8, 24, 95, 27}, {8, 51, 95, 27}};
 }
 
 void VclTest::radioGroupStacksItsItemsInOneColumn() {
+    QFETCH(qreal, scale);
     QFETCH(QSize, groupSize);
     QFETCH(int, fontHeight);
     QFETCH(QStringList, items);
     QFETCH(QList<QRect>, geometries);
+    const ScaledBy scaled(scale);
     TestForm window;
+    window.show();
+    QCOMPARE(window.form.devicePixelRatio(), scale);
     window.form.setProperty("FontHeight", fontHeight);
     window.group->resize(groupSize);
     window.group->setProperty("Items", items);
@@ -738,22 +763,34 @@ void VclTest::formIsPlacedOnlyAtItsFirstShowing() {
 }
 
 void VclTest::formFitsItsFrameToTheDesignedSize_data() {
+    QTest::addColumn<qreal>("scale");
     QTest::addColumn<bool>("framed");
-    QTest::newRow("framed") << true;
-    QTest::newRow("frameless") << false;
+    QTest::addColumn<QSize>("outerDevicePixels");
+    QTest::newRow("framed") << 1.0 << true << QSize(392, 102);
+    QTest::newRow("frameless") << 1.0 << false << QSize(392, 102);
+#ifndef _WIN32
+    // Offscreen, the frame stays 2 device pixels on each side whatever the scale.
+    QTest::newRow("framed, scaled by 1.25") << 1.25 << true << QSize(490, 128);
+    QTest::newRow("framed, scaled by 1.5") << 1.5 << true << QSize(588, 153);
+    QTest::newRow("framed, scaled by 2") << 2.0 << true << QSize(784, 204);
+    QTest::newRow("frameless, scaled by 1.5") << 1.5 << false << QSize(588, 153);
+#endif
 }
 
-// The client area is what the frame, as the windowing system reports it, leaves of the outer
-// size.
+// The outer size in device pixels, with the frame as the windowing system reports it, is the
+// designed one scaled.
 void VclTest::formFitsItsFrameToTheDesignedSize() {
+    QFETCH(qreal, scale);
     QFETCH(bool, framed);
+    QFETCH(QSize, outerDevicePixels);
+    const ScaledBy scaled(scale);
     TestForm window;
     window.form.setWindowFlag(Qt::FramelessWindowHint, !framed);
     window.show();
-    const QMargins frame = window.form.windowHandle()->frameMargins();
-    QCOMPARE(frame.isNull(), !framed);
-    QTRY_COMPARE(window.form.size(), QSize(392, 102).shrunkBy(frame));
-    QCOMPARE(window.form.frameGeometry().size(), QSize(392, 102));
+    QCOMPARE(window.form.devicePixelRatio(), scale);
+    const QPlatformWindow* native = window.form.windowHandle()->handle();
+    QCOMPARE(native->frameMargins().isNull(), !framed);
+    QTRY_COMPARE(native->geometry().marginsAdded(native->frameMargins()).size(), outerDevicePixels);
 }
 
 void VclTest::scrollBarsAppearWhenTheClientAreaIsSmallerThanTheControls_data() {
