@@ -203,6 +203,12 @@ Count SumFormulaOnPath(FormulaPath path, std::int64_t amount) {
         amount, [step, &start](std::int32_t d) { return SumFormulaInLanes(d, start, step); });
 }
 
+void RequireRunnable(FormulaPath path) {
+    if (!CanRun(path))
+        throw std::invalid_argument(
+            "coincount: this processor cannot run the formula path asked for");
+}
+
 } // namespace
 
 const char* NameOf(FormulaPath path) {
@@ -235,10 +241,18 @@ FormulaPath ChosenFormulaPath() {
 }
 
 Count CountOptimizedOn(FormulaPath path, std::int64_t amount) {
-    if (!CanRun(path))
-        throw std::invalid_argument(
-            "coincount: this processor cannot run the formula path asked for");
+    RequireRunnable(path);
     return SumFormulaOnPath(path, amount);
+}
+
+Count CountWithoutFiftiesOn(FormulaPath path, std::int32_t amount) {
+    RequireRunnable(path);
+    if (amount < 0)
+        return 0;
+    const lanes::StepFunction step = StepFunctionOf(path);
+    if (step == nullptr)
+        return SumFormulaInStreams(amount);
+    return SumFormulaInLanes(amount, StartingLanes(amount % 25), step);
 }
 
 Count CountBruteForce(std::int64_t amount) {

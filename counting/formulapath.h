@@ -28,4 +28,10 @@ FormulaPath ChosenFormulaPath();
 /// std::invalid_argument.
 Count CountOptimizedOn(FormulaPath path, std::int64_t amount);
 
+/// The combinations of 25-, 10-, 5- and 1-coins that pay `amount`, summed by the formula on
+/// `path`: what CountOptimizedOn adds up once for each number of 50-coins. The whole count of
+/// the largest amounts takes hours; this part of it, where the products and the subtotals are
+/// largest, takes a fraction of a second. Amounts below 0 give 0.
+Count CountWithoutFiftiesOn(FormulaPath path, std::int32_t amount);
+
 } // namespace coincount

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <limits>
 #include <ostream>
 #include <stdexcept>
@@ -26,6 +27,7 @@ using coincount::Count;
 using coincount::CountBruteForce;
 using coincount::CountOptimized;
 using coincount::CountOptimizedOn;
+using coincount::CountWithoutFiftiesOn;
 using coincount::FormulaPath;
 
 // Decimal text of a Count, so that failures print the numbers past 2^64 readably.
@@ -41,12 +43,12 @@ std::string Decimal(Count value) {
     return negative ? "-" + digits : digits;
 }
 
-// The number of ways to pay every amount from 0 to `largest`, found the textbook way: for
-// each coin in turn, an amount can be paid as before or with one more of that coin.
-std::vector<Count> WaysUpTo(std::int64_t largest) {
+// The number of ways to pay every amount from 0 to `largest` with `coins`, found the textbook
+// way: for each coin in turn, an amount can be paid as before or with one more of that coin.
+std::vector<Count> WaysUpTo(std::int64_t largest, std::initializer_list<std::size_t> coins) {
     std::vector<Count> ways(static_cast<std::size_t>(largest) + 1, 0);
     ways[0] = 1;
-    for (const std::size_t coin : std::array<std::size_t, 5>{1, 5, 10, 25, 50})
+    for (const std::size_t coin : coins)
         for (std::size_t amount = coin; amount < ways.size(); ++amount)
             ways[amount] += ways[amount - coin];
     return ways;
@@ -55,8 +57,30 @@ std::vector<Count> WaysUpTo(std::int64_t largest) {
 // The oracle: its table is built once, up to the largest amount the tests ask about, and a
 // negative amount cannot be paid at all.
 Count OracleWays(std::int64_t amount) {
-    static const std::vector<Count> ways = WaysUpTo(3000000);
+    static const std::vector<Count> ways = WaysUpTo(3000000, {1, 5, 10, 25, 50});
     return amount < 0 ? 0 : ways.at(static_cast<std::size_t>(amount));
+}
+
+// The ways to pay any amount from 0 up with 25-, 10-, 5- and 1-coins. Over the amounts
+// r + 50·t of one remainder r they are a cubic in t (every coin divides 50), so the first four
+// of them in the textbook table give every other by Newton's forward differences.
+Count OracleWaysWithoutFifties(std::int32_t amount) {
+    static const std::vector<Count> ways = WaysUpTo(199, {1, 5, 10, 25});
+    constexpr std::size_t kTerms = 4;
+    std::array<Count, kTerms> differences{};
+    for (std::size_t i = 0; i < kTerms; ++i)
+        differences[i] = ways[static_cast<std::size_t>(amount % 50) + 50 * i];
+    for (std::size_t order = 1; order < kTerms; ++order)
+        for (std::size_t i = kTerms - 1; i >= order; --i)
+            differences[i] -= differences[i - 1];
+    const Count t = amount / 50;
+    Count binomial = 1; // t choose i
+    Count total = 0;
+    for (std::size_t i = 0; i < kTerms; ++i) {
+        total += binomial * differences[i];
+        binomial = binomial * (t - static_cast<Count>(i)) / static_cast<Count>(i + 1);
+    }
+    return total;
 }
 
 struct KnownCount {
@@ -159,6 +183,15 @@ TEST_P(OnEveryPath, AgreesWithOracleWhereTheLanesLeaveATail) {
     for (const std::int64_t mValues : {0, 1, 2, 3, 4, 5, 7, 8, 9, 1023, 1024, 1025, 3073})
         for (const std::int64_t amount : {25 * mValues - 25, 25 * mValues - 1})
             ExpectOracleAt(amount);
+}
+
+// The formula summed over the 25-coins up to the largest amount, where each product nears
+// 2^56 and a 64-bit subtotal holds no more than 128 of them before it is added into the count.
+TEST_P(OnEveryPath, AgreesWithOracleWithoutFiftiesUpToTheLargestAmount) {
+    for (const std::int32_t amount : {0, 49, 3000, 123456789, 2147483599, 2147483647})
+        EXPECT_EQ(Decimal(CountWithoutFiftiesOn(GetParam(), amount)),
+                  Decimal(OracleWaysWithoutFifties(amount)))
+            << "amount " << amount;
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, OnEveryPath,
