@@ -1,11 +1,11 @@
 #include "closerequests.h"
 
-#include "forms.h"
-
 #include <QApplication>
+#include <QWidget>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <xcb/xcb.h>
 
 namespace vcl {
@@ -23,7 +23,8 @@ std::uint32_t internAtom(xcb_connection_t* connection, const char* name) {
 
 } // namespace
 
-TBlockedCloseRequests::TBlockedCloseRequests() {
+TBlockedCloseRequests::TBlockedCloseRequests(TMainWindow mainWindow)
+    : m_mainWindow(std::move(mainWindow)) {
     // Every platform offers the X interface; only on an X server has it a connection.
     const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
@@ -51,12 +52,12 @@ bool TBlockedCloseRequests::nativeEventFilter(const QByteArray& eventType, void*
     const auto* request = reinterpret_cast<const xcb_client_message_event_t*>(event);
     const bool closeRequest =
         request->type == m_protocols && request->data.data32[0] == m_deleteWindow;
-    TForm* mainForm = Application ? Application->MainForm() : nullptr;
-    if (!closeRequest || !mainForm || !QApplication::activeModalWidget() ||
-        request->window != mainForm->winId()) {
+    QWidget* mainWindow = closeRequest ? m_mainWindow() : nullptr;
+    if (!mainWindow || !QApplication::activeModalWidget() ||
+        request->window != mainWindow->winId()) {
         return false;
     }
-    QMetaObject::invokeMethod(mainForm, &QWidget::close, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(mainWindow, &QWidget::close, Qt::QueuedConnection);
     return true;
 }
 

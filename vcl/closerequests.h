@@ -2,6 +2,9 @@
 
 #include <QAbstractNativeEventFilter>
 #include <cstdint>
+#include <functional>
+
+class QWidget;
 
 namespace vcl {
 
@@ -11,8 +14,11 @@ namespace vcl {
 // where the display is not an X server.
 class TBlockedCloseRequests : public QAbstractNativeEventFilter {
 public:
+    /// The main window as things stand when a request comes, null while there is none.
+    using TMainWindow = std::function<QWidget*()>;
+
     /// Needs a QGuiApplication; listens from now on.
-    TBlockedCloseRequests();
+    explicit TBlockedCloseRequests(TMainWindow mainWindow);
     ~TBlockedCloseRequests() override;
 
     TBlockedCloseRequests(const TBlockedCloseRequests&) = delete;
@@ -21,6 +27,7 @@ public:
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
+    TMainWindow m_mainWindow;
     std::uint32_t m_protocols = 0;
     std::uint32_t m_deleteWindow = 0;
 };

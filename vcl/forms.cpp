@@ -279,10 +279,10 @@ void TApplication::showBox(const TErrorDisplay& display, const std::string& capt
 
 int RunProgram(int& argc, char** argv, const std::function<void()>& entry) {
     const std::unique_ptr<QApplication> qtApplication = openDisplay(argc, argv);
-#ifdef ZELPA_X11_CLOSE_REQUESTS
-    const TBlockedCloseRequests closeRequests;
-#endif
     TApplication application;
+#ifdef ZELPA_X11_CLOSE_REQUESTS
+    const TBlockedCloseRequests closeRequests([&application] { return application.MainForm(); });
+#endif
     return application.RunEntry(entry);
 }
 
