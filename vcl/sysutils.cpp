@@ -96,37 +96,12 @@ std::optional<std::int32_t> parseInteger(std::string_view text) {
     return parseDecimal(text);
 }
 
-template <typename Integer> std::string decimalText(Integer value) {
-    // Work with the negated magnitude so that the most negative value needs no special case.
-    const bool negative = value < 0;
-    if (!negative)
-        value = -value;
-    std::string digits;
-    do {
-        digits.insert(digits.begin(), static_cast<char>('0' - static_cast<int>(value % 10)));
-        value /= 10;
-    } while (value != 0);
-    if (negative)
-        digits.insert(digits.begin(), '-');
-    return digits;
-}
-
 } // namespace
 
 std::int32_t StrToInt(const std::string& text) {
     if (const auto value = parseInteger(text))
         return *value;
     throw EConvertError("'" + text + "' is not a valid integer value");
-}
-
-std::string IntToStr(std::int32_t value) {
-    return decimalText(value);
-}
-std::string IntToStr(std::int64_t value) {
-    return decimalText(value);
-}
-std::string IntToStr(TInt128 value) {
-    return decimalText(value);
 }
 
 std::int64_t Time() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -27,13 +28,29 @@ private:
 /// "'<text>' is not a valid integer value", the text byte for byte as given.
 std::int32_t StrToInt(const std::string& text);
 
-/// A signed 128-bit integer, wide enough for any count of combinations.
-__extension__ typedef __int128 TInt128;
+/// A signed integer type of at least the width of int, the 128-bit one included (the standard
+/// library's traits leave that one out in standard mode).
+template <class T>
+concept SignedInteger = requires(T dividend, T divisor) {
+    { dividend % divisor } -> std::same_as<T>;
+    requires(T(-1) < T(0));
+};
 
 /// Decimal text: digits without leading zeros, a leading "-" when negative, no separators.
-std::string IntToStr(std::int32_t value);
-std::string IntToStr(std::int64_t value);
-std::string IntToStr(TInt128 value);
+template <SignedInteger Integer> std::string IntToStr(Integer value) {
+    // Work with the negated magnitude so that the most negative value needs no special case.
+    const bool negative = value < 0;
+    if (!negative)
+        value = -value;
+    std::string digits;
+    do {
+        digits.insert(digits.begin(), static_cast<char>('0' - static_cast<int>(value % 10)));
+        value /= 10;
+    } while (value != 0);
+    if (negative)
+        digits.insert(digits.begin(), '-');
+    return digits;
+}
 
 /// A reading of a monotonic clock in whole milliseconds. Only the difference of two readings
 /// means anything: it is the true span, unaffected by midnight or changes of the wall clock.

@@ -137,9 +137,9 @@ INSTANTIATE_TEST_SUITE_P(
                     RejectedRow{"NulBetweenDigits", "1\0002"s}, RejectedRow{"NulAlone", "\0"s}),
     rowName<RejectedRow>);
 
-// --- IntToStr: every overload wide enough for the value -----------------------------------
+// --- IntToStr: every width of integer that holds the value -------------------------------
 
-using TInt128 = vcl::TInt128;
+__extension__ typedef __int128 TInt128;
 using DecimalRow = Row<TInt128, std::string>;
 
 // Built by hand: in strict ISO mode std::numeric_limits knows nothing of 128-bit integers.
@@ -150,6 +150,13 @@ template <typename Narrow> bool fits(TInt128 value) {
     return value >= std::numeric_limits<Narrow>::min() &&
            value <= std::numeric_limits<Narrow>::max();
 }
+
+// IntToStr takes the signed types whose arithmetic stays in them; an unsigned value would come
+// out as the digits of its negation, and a narrower one is widened by the caller.
+static_assert(vcl::SignedInteger<std::int32_t> && vcl::SignedInteger<std::int64_t> &&
+              vcl::SignedInteger<TInt128>);
+static_assert(!vcl::SignedInteger<std::uint32_t> && !vcl::SignedInteger<std::uint64_t> &&
+              !vcl::SignedInteger<std::int16_t> && !vcl::SignedInteger<double>);
 
 class IntToStrWrites : public testing::TestWithParam<DecimalRow> {};
 
