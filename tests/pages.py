@@ -64,6 +64,15 @@ class Desktop:
         """Clicks at (x, y): button 1 is the left one, 3 the right one."""
         self._session.run("xdotool", "mousemove", str(x), str(y), "click", str(button))
 
+    def wheel(self, x, y, button, holding=None):
+        """Turns the mouse wheel a notch over (x, y), holding a key such as shift if one is
+        given: button 4 turns it away from the user, 5 towards, 6 and 7 tilt it left and
+        right."""
+        held = ["keydown", holding] if holding else []
+        released = ["keyup", holding] if holding else []
+        self._session.run("xdotool", *held, "mousemove", str(x), str(y), "click", str(button),
+                          *released)
+
     def drag(self, start, end):
         """Drags the mouse with the left button held from the point start to the point end."""
         self._session.run("xdotool", "mousemove", *map(str, start), "mousedown", "1",

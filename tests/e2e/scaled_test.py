@@ -6,7 +6,7 @@ stand.
 
 import pytest
 
-from pages import Zelpa, extents, wait_until
+from pages import extents, wait_until
 
 # The height of a method item's indicator, in device-independent pixels, the unit in which Qt
 # tells the accessibility bus where controls stand, whatever the scale.
@@ -34,26 +34,12 @@ def resolution(session):
     session.run("xprop", "-root", "-remove", "RESOURCE_MANAGER")
 
 
-@pytest.fixture
-def start_scaled(session, executable, request):
-    started = []
-
-    def start(environment):
-        started.append(Zelpa(session, executable, f"{request.node.name}.log",
-                             environment=environment))
-        return started[-1]
-
-    yield start
-    for zelpa in started:
-        zelpa.stop()
-
-
 @pytest.mark.parametrize("environment, dpi, outer", SCALES)
 def test_the_outer_size_is_the_designed_one_scaled_and_no_method_item_is_cut(
-        start_scaled, resolution, environment, dpi, outer):
+        start_zelpa, resolution, environment, dpi, outer):
     if dpi:
         resolution(dpi)
-    zelpa = start_scaled(environment)
+    zelpa = start_zelpa(environment=environment)
 
     def outer_size():
         return zelpa.frame_geometry()[2:]
