@@ -1,5 +1,6 @@
 #include "accessibility.h"
 
+#include "errorbox.h"
 #include "forms.h"
 #include "stdctrls.h"
 
@@ -83,6 +84,10 @@ QAccessibleInterface* PlatformAccessible(const QString& className, QObject* obje
     }
     if (auto* label = qobject_cast<TLabel*>(object)) {
         return new TLabelAccessible(label);
+    }
+    // An alert, as Qt's own message box is, which screen readers read out as it appears.
+    if (auto* box = qobject_cast<TErrorBox*>(object)) {
+        return new QAccessibleWidget(box, QAccessible::AlertMessage);
     }
     return nullptr;
 }

@@ -4,6 +4,7 @@
 #include "closerequests.h"
 #endif
 #include "accessibility.h"
+#include "errorbox.h"
 #include "sysutils.h"
 
 #include <QAccessible>
@@ -14,7 +15,6 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
@@ -260,16 +260,14 @@ int TApplication::RunEntry(const std::function<void()>& entry) const {
     }
 }
 
-void TApplication::showModally(QMessageBox& box) {
+void TApplication::showModally(TErrorBox& box) {
     box.exec();
 }
 
 void TApplication::showBox(const TErrorDisplay& display, const std::string& caption,
                            const std::string& message) {
     const QPointer<QWidget> active = QApplication::activeWindow();
-    QMessageBox box(QMessageBox::Critical, toQString(caption), toQString(ErrorBoxText(message)),
-                    QMessageBox::Ok, active);
-    box.setTextFormat(Qt::PlainText);
+    TErrorBox box(toQString(caption), toQString(ErrorBoxText(message)), active);
     box.setWindowModality(Qt::ApplicationModal);
     display(box);
     if (active) {

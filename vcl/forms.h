@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-class QMessageBox;
 class QScrollBar;
 
 namespace vcl {
@@ -16,6 +15,7 @@ namespace vcl {
 /// The base of everything that can raise an event: the Sender of an event handler.
 using TObject = QObject;
 
+class TErrorBox;
 class TForm;
 
 /// An event handler: what a control calls when the event happens, given the control as Sender.
@@ -45,7 +45,7 @@ class TApplication : public QObject {
 public:
     /// What shows an error box that has been built: by default it runs the box modally.
     /// Tests replace it to read the box without a modal loop.
-    using TErrorDisplay = std::function<void(QMessageBox& box)>;
+    using TErrorDisplay = std::function<void(TErrorBox& box)>;
 
     /// Needs a QApplication. Derives the title from the executable's name, gives the
     /// application the platform's look (unless QT_STYLE_OVERRIDE names another) and becomes
@@ -96,7 +96,7 @@ public:
 private:
     static void keepOrSetWindowStyle();
     void adoptForm(TForm* form);
-    static void showModally(QMessageBox& box);
+    static void showModally(TErrorBox& box);
     static void showBox(const TErrorDisplay& display, const std::string& caption,
                         const std::string& message);
 

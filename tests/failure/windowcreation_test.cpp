@@ -3,7 +3,6 @@
 #include "zelpa.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QTest>
 #include <algorithm>
 #include <cstddef>
@@ -75,7 +74,7 @@ void WindowCreationTest::failedCreationShowsApplicationErrorAndGivesOne() {
     QCOMPARE(box.caption, QStringLiteral("Application Error"));
     QCOMPARE(box.text, text);
     QCOMPARE(box.format, Qt::PlainText);
-    QCOMPARE(box.icon, QMessageBox::Critical);
+    QVERIFY(box.stopIcon);
     QCOMPARE(Form1, nullptr);
     QCOMPARE(application.MainForm(), nullptr);
     QVERIFY(!anyWindowShown());

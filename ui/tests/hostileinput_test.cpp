@@ -6,7 +6,6 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QMessageBox>
 #include <QRegularExpression>
 #include <QTest>
 #include <cstddef>
@@ -27,7 +26,7 @@ private slots:
     void pastedAmountGivesTheCountOrQuotesItExactly();
 
 private:
-    void showAndRead(QMessageBox& box);
+    void showAndRead(vcl::TErrorBox& box);
     void paste(const QString& text);
     void clickCount();
 
@@ -57,7 +56,7 @@ QString errorBoxText(const QString& amount) {
 void HostileInputTest::init() {
     m_boxes.clear();
     m_application = std::make_unique<vcl::TApplication>();
-    m_application->ShowErrorBox = [this](QMessageBox& box) { showAndRead(box); };
+    m_application->ShowErrorBox = [this](vcl::TErrorBox& box) { showAndRead(box); };
     m_application->CreateForm(Form1);
     Form1->show();
     QVERIFY(QTest::qWaitForWindowExposed(Form1));
@@ -68,9 +67,8 @@ void HostileInputTest::cleanup() {
     Form1 = nullptr;
 }
 
-// Shows the box as the default display would, without its modal loop, and reads it back from
-// its own label as well as from the box.
-void HostileInputTest::showAndRead(QMessageBox& box) {
+// Shows the box as the default display would, without its modal loop, and reads it back.
+void HostileInputTest::showAndRead(vcl::TErrorBox& box) {
     box.show();
     QCoreApplication::processEvents();
     m_boxes.push_back(widgettesting::readBox(box));
@@ -157,8 +155,7 @@ void HostileInputTest::pastedAmountGivesTheCountOrQuotesItExactly() {
         QCOMPARE(box.caption, QString::fromStdString(m_application->Title()));
         QCOMPARE(box.text, errorBoxText(amount));
         QCOMPARE(box.format, Qt::PlainText);
-        QCOMPARE(box.labelText, errorBoxText(amount));
-        QCOMPARE(box.labelFormat, Qt::PlainText);
+        QCOMPARE(box.laidOut, errorBoxText(amount));
         QCOMPARE(Form1->Label1->text(), QStringLiteral("0"));
         QCOMPARE(Form1->Label2->text(), QStringLiteral("pracuji..."));
         QCOMPARE(Form1->Edit1->text(), amount);

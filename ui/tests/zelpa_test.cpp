@@ -6,7 +6,7 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QMessageBox>
+#include <QDialogButtonBox>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -88,9 +88,9 @@ private:
 void ZelpaTest::init() {
     m_application = std::make_unique<vcl::TApplication>();
     m_errorBoxes.clear();
-    m_application->ShowErrorBox = [this](QMessageBox& box) {
-        QCOMPARE(box.textFormat(), Qt::PlainText);
-        m_errorBoxes.emplace_back(box.windowTitle(), box.text());
+    m_application->ShowErrorBox = [this](vcl::TErrorBox& box) {
+        QCOMPARE(box.MessageText()->textFormat(), Qt::PlainText);
+        m_errorBoxes.emplace_back(box.windowTitle(), box.Text());
     };
 }
 
@@ -145,7 +145,9 @@ void ZelpaTest::startUpEndsWithOneWhenTheWindowCannotBeCreated() {
         throw std::runtime_error("no window handle");
     };
     QString fatalCaption;
-    m_application->ShowFatalErrorBox = [&](QMessageBox& box) { fatalCaption = box.windowTitle(); };
+    m_application->ShowFatalErrorBox = [&](vcl::TErrorBox& box) {
+        fatalCaption = box.windowTitle();
+    };
 
     QCOMPARE(m_application->RunEntry(ProgramEntry), 1);
     QVERIFY(storedAtOnce);
@@ -384,13 +386,13 @@ void ZelpaTest::invalidAmountShowsTheErrorBoxAndLeavesTheCount() {
 }
 
 void ZelpaTest::windowIsBlockedByTheErrorBoxAndUsableAfterIt() {
-    const widgettesting::WhenBoxOpens tryWindowThenOk([this](QMessageBox* box) {
+    const widgettesting::WhenBoxOpens tryWindowThenOk([this](vcl::TErrorBox* box) {
         QTest::keyClick(m_form->windowHandle(), Qt::Key_7);
         clickThroughWindow(m_form->Button1);
-        m_errorBoxes.emplace_back(box->windowTitle(), box->text());
-        clickThroughWindow(box->button(QMessageBox::Ok));
+        m_errorBoxes.emplace_back(box->windowTitle(), box->Text());
+        clickThroughWindow(box->Buttons()->button(QDialogButtonBox::Ok));
     });
-    m_application->ShowErrorBox = [](QMessageBox& box) { box.exec(); };
+    m_application->ShowErrorBox = [](vcl::TErrorBox& box) { box.exec(); };
     showWindow();
     clickThroughWindow(m_form->Button1);
 

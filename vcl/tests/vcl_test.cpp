@@ -7,12 +7,14 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QDialogButtonBox>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleFactory>
@@ -243,6 +245,10 @@ private slots:
     void buttonBoundToAMethodNotPublishedSaysSoWhenClicked_data();
     void buttonBoundToAMethodNotPublishedSaysSoWhenClicked();
     void errorBoxBlocksTheWindowAndGivesTheFocusBack();
+    void errorBoxBreaksLinesAtSpacesElseAnywhere_data();
+    void errorBoxBreaksLinesAtSpacesElseAnywhere();
+    void errorBoxShowsTheWholeMessageWithinTheScreen_data();
+    void errorBoxShowsTheWholeMessageWithinTheScreen();
 
     void radioGroupStacksItsItemsInOneColumn_data();
     void radioGroupStacksItsItemsInOneColumn();
@@ -492,8 +498,8 @@ void VclTest::exceptionLeavingOnClickGoesToTheErrorDisplay() {
     QCOMPARE(box.caption, "vcl_test");
     QCOMPARE(box.text, text);
     QCOMPARE(box.format, Qt::PlainText);
-    QCOMPARE(box.icon, QMessageBox::Critical);
-    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QVERIFY(box.stopIcon);
+    QCOMPARE(box.buttons, QDialogButtonBox::StandardButtons(QDialogButtonBox::Ok));
     QCOMPARE(box.modality, Qt::ApplicationModal);
 }
 
@@ -556,10 +562,10 @@ void VclTest::errorBoxBlocksTheWindowAndGivesTheFocusBack() {
     QCOMPARE(QApplication::focusWidget(), window.button);
 
     bool blocked = false;
-    const widgettesting::WhenBoxOpens clickWindowThenOk([&](QMessageBox* box) {
+    const widgettesting::WhenBoxOpens clickWindowThenOk([&](vcl::TErrorBox* box) {
         clickThroughWindow(window.button);
         blocked = clicks == 1;
-        clickThroughWindow(box->button(QMessageBox::Ok));
+        clickThroughWindow(box->Buttons()->button(QDialogButtonBox::Ok));
     });
     QTest::keyClick(window.form.windowHandle(), Qt::Key_Space);
 
@@ -567,6 +573,76 @@ void VclTest::errorBoxBlocksTheWindowAndGivesTheFocusBack() {
     QCOMPARE(clicks, 1);
     QVERIFY(QTest::qWaitForWindowActive(&window.form));
     QCOMPARE(QApplication::focusWidget(), window.button);
+}
+
+void VclTest::errorBoxBreaksLinesAtSpacesElseAnywhere_data() {
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("lines");
+    const QString digits = QStringLiteral("9").repeated(1000);
+    QTest::newRow("short") << "'' is not a valid integer value." << 1;
+    QTest::newRow("line feeds") << "a\nb\n\nc" << 4;
+    QTest::newRow("1000 digits") << digits << 0;
+    QTest::newRow("1000 characters of words") << QStringLiteral("abcdefghi ").repeated(100) << 0;
+    QTest::newRow("words around 1000 digits") << "a b " + digits + " c d" << 0;
+    QTest::newRow("a megabyte of digits") << QStringLiteral("9").repeated(1 << 20) << 0;
+    QTest::newRow("a megabyte of words") << QStringLiteral("99 ").repeated(1 << 18) << 0;
+}
+
+// Every line but the last ends at a space or a line feed, or holds none: a word is broken only
+// where it is longer than a line. `lines` 0: more than one, however many.
+void VclTest::errorBoxBreaksLinesAtSpacesElseAnywhere() {
+    QFETCH(QString, message);
+    QFETCH(int, lines);
+    const vcl::TErrorBox box(QStringLiteral("caption"), message, nullptr);
+    const QStringList laidOut = box.MessageText()->Lines();
+
+    QCOMPARE(laidOut.join(QString()), message);
+    if (lines > 0) {
+        QCOMPARE(laidOut.size(), lines);
+    } else {
+        QVERIFY(laidOut.size() > 1);
+    }
+    for (qsizetype i = 0; i + 1 < laidOut.size(); ++i) {
+        const QString& line = laidOut[i];
+        const bool atABreak = line.back().isSpace();
+        const bool noPlaceToBreak =
+            !std::any_of(line.begin(), line.end(), [](QChar c) { return c.isSpace(); });
+        QVERIFY2(atABreak || noPlaceToBreak, qPrintable(QString::number(i) + ": " + line));
+    }
+}
+
+void VclTest::errorBoxShowsTheWholeMessageWithinTheScreen_data() {
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("scrolls");
+    QTest::newRow("short") << "'' is not a valid integer value." << false;
+    QTest::newRow("1000 digits") << QStringLiteral("9").repeated(1000) << false;
+    QTest::newRow("300 lines") << QStringLiteral("9\n").repeated(300) << true;
+    QTest::newRow("a megabyte of digits") << QStringLiteral("9").repeated(1 << 20) << true;
+}
+
+// The box over a window on the primary screen of 800 x 600: its frame within that screen, the
+// message as wide as the area that shows it and scrolled, to its last line, where it is taller.
+void VclTest::errorBoxShowsTheWholeMessageWithinTheScreen() {
+    QFETCH(QString, message);
+    QFETCH(bool, scrolls);
+    TestForm window;
+    window.show();
+    vcl::TErrorBox box(QStringLiteral("caption"), message, &window.form);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    const QWidget* text = box.MessageText();
+    const QScrollArea* area = box.MessageArea();
+    const QScrollBar* bar = area->verticalScrollBar();
+
+    const QRect screen = window.form.screen()->availableGeometry();
+    QVERIFY2(box.frameGeometry().width() <= screen.width(),
+             qPrintable(QString::number(box.frameGeometry().width())));
+    QVERIFY2(box.frameGeometry().height() <= screen.height(),
+             qPrintable(QString::number(box.frameGeometry().height())));
+    QCOMPARE(text->width(), area->viewport()->width());
+    QCOMPARE(bar->isVisible(), scrolls);
+    QCOMPARE(bar->maximum(), text->height() - area->viewport()->height());
+    QCOMPARE(box.Text(), message);
 }
 
 void VclTest::radioGroupStacksItsItemsInOneColumn_data() {
@@ -1068,7 +1144,7 @@ void VclTest::runEntryShowsAnEscapedErrorAsApplicationError() {
     QCOMPARE(m_shown.size(), 1U);
     QCOMPARE(m_shown.front().caption, "Application Error");
     QCOMPARE(m_shown.front().text, "no room for the window.");
-    QCOMPARE(m_shown.front().icon, QMessageBox::Critical);
+    QVERIFY(m_shown.front().stopIcon);
 }
 
 void VclTest::closingTheMainWindowEndsTheMessageLoop() {

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "errorbox.h"
+#include "forms.h"
+
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -16,35 +20,42 @@
 // delivers them, acting from within a modal loop, and what an error box showed.
 namespace widgettesting {
 
-// What a message box showed: its own properties, and the label that shows its text.
+// What an error box showed.
 struct ShownBox {
     QString caption;
     QString text;
     Qt::TextFormat format = Qt::AutoText;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QMessageBox::StandardButtons buttons;
+    /// The lines of the message as laid out, joined.
+    QString laidOut;
+    bool stopIcon = false;
+    QDialogButtonBox::StandardButtons buttons;
     Qt::WindowModality modality = Qt::NonModal;
-    QString labelText;
-    Qt::TextFormat labelFormat = Qt::AutoText;
 };
 
+/// Whether `label` shows the style's stop icon.
+inline bool showsStopIcon(const QLabel& label) {
+    const QStyle* style = label.style();
+    const int size = style->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &label);
+    const QPixmap stop = style->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, &label)
+                             .pixmap(QSize(size, size), label.devicePixelRatio());
+    return !stop.isNull() && label.pixmap().toImage() == stop.toImage();
+}
+
 /// What `box` shows now.
-inline ShownBox readBox(const QMessageBox& box) {
-    const auto* label = box.findChild<const QLabel*>(QStringLiteral("qt_msgbox_label"));
+inline ShownBox readBox(const vcl::TErrorBox& box) {
     return {.caption = box.windowTitle(),
-            .text = box.text(),
-            .format = box.textFormat(),
-            .icon = box.icon(),
-            .buttons = box.standardButtons(),
-            .modality = box.windowModality(),
-            .labelText = label ? label->text() : QString(),
-            .labelFormat = label ? label->textFormat() : Qt::AutoText};
+            .text = box.Text(),
+            .format = box.MessageText()->textFormat(),
+            .laidOut = box.MessageText()->Lines().join(QString()),
+            .stopIcon = showsStopIcon(*box.Icon()),
+            .buttons = box.Buttons()->standardButtons(),
+            .modality = box.windowModality()};
 }
 
 /// An error display of the application object that records each box instead of showing it.
 /// `shown` must outlive the application object.
-inline std::function<void(QMessageBox&)> recordInto(std::vector<ShownBox>& shown) {
-    return [&shown](const QMessageBox& box) { shown.push_back(readBox(box)); };
+inline vcl::TApplication::TErrorDisplay recordInto(std::vector<ShownBox>& shown) {
+    return [&shown](const vcl::TErrorBox& box) { shown.push_back(readBox(box)); };
 }
 
 /// Clicks the middle of `target` through its window, as the windowing system delivers a
@@ -109,13 +120,13 @@ private:
     QTimer m_timer;
 };
 
-// Acts on the modal box once it is open and shown, from within its modal loop.
+// Acts on the modal error box once it is open and shown, from within its modal loop.
 class WhenBoxOpens {
 public:
-    explicit WhenBoxOpens(std::function<void(QMessageBox*)> act)
+    explicit WhenBoxOpens(std::function<void(vcl::TErrorBox*)> act)
         : m_act(std::move(act)) {
         QObject::connect(&m_poll, &QTimer::timeout, &m_poll, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            auto* box = qobject_cast<vcl::TErrorBox*>(QApplication::activeModalWidget());
             if (box && box->isVisible()) {
                 m_poll.stop();
                 m_act(box);
@@ -125,7 +136,7 @@ public:
     }
 
 private:
-    std::function<void(QMessageBox*)> m_act;
+    std::function<void(vcl::TErrorBox*)> m_act;
     QTimer m_poll;
 };
 

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QDialog>
+#include <QLabel>
+#include <QTextLayout>
+
+class QDialogButtonBox;
+class QScrollArea;
+
+namespace vcl {
+
+// The text of an error box, plain: a label that lays its text out once, in lines no wider than
+// it is given, breaking at a space where one offers and at any character where none does. Qt's
+// own wrapping looks for a space to the end of the text for every line, which for a megabyte
+// without one takes minutes; here each line costs about its own length.
+class TMessageText : public QLabel {
+    Q_OBJECT
+
+public:
+    /// `text` laid out in lines of at most `maxWidth` pixels in the label's font; the label
+    /// is as wide as its widest line and as high as all of them.
+    TMessageText(const QString& text, int maxWidth, QWidget* parent);
+
+    /// The lines as laid out, in order; together they are the text.
+    QStringList Lines() const;
+
+    QSize sizeHint() const override { return m_size; }
+    QSize minimumSizeHint() const override { return m_size; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void layOut(int maxWidth);
+
+    QTextLayout m_layout;
+    QSize m_size;
+};
+
+// The error box: a stop icon, the message and an OK button. The message is shown whole and
+// exactly, as plain text, within the screen: wrapped to half the screen's width and scrolled
+// where it is taller than two thirds of its height.
+class TErrorBox : public QDialog {
+    Q_OBJECT
+
+public:
+    /// A box captioned `caption` that shows `message`, over `parent` (may be null).
+    TErrorBox(const QString& caption, const QString& message, QWidget* parent);
+
+    /// The message, exactly as given.
+    QString Text() const { return m_text->text(); }
+
+    /// The label that shows the message.
+    const TMessageText* MessageText() const { return m_text; }
+
+    /// What scrolls the message where it is taller than the box may be.
+    const QScrollArea* MessageArea() const { return m_area; }
+
+    /// The box's buttons: OK alone.
+    const QDialogButtonBox* Buttons() const { return m_buttons; }
+
+    /// The label that shows the icon.
+    const QLabel* Icon() const { return m_icon; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QLabel* m_icon;
+    QScrollArea* m_area;
+    TMessageText* m_text;
+    QDialogButtonBox* m_buttons;
+};
+
+} // namespace vcl
