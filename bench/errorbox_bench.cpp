@@ -18,7 +18,8 @@ QString message(qsizetype length, const QString& piece) {
 
 void showBox(benchmark::State& state, const QString& piece) {
     const QString text = message(state.range(0), piece);
-    for (auto _ : state) {
+    for (auto iteration : state) {
+        static_cast<void>(iteration);
         vcl::TErrorBox box(QStringLiteral("zelpa"), text, nullptr);
         box.show();
         QApplication::processEvents();

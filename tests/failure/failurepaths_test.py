@@ -3,8 +3,8 @@ error box is open or while a count runs, started with arguments it does not take
 megabyte to count. Closed, the program must end with exit code 0 and leave nothing running;
 the window is closed the way a task bar closes it: the window manager is asked to close the
 main window (wmctrl), and asks the program in turn. Arguments must change nothing. A megabyte
-pasted from the clipboard must come back whole in the error box, and the window must count
-again afterwards.
+pasted from the clipboard must come back whole in an error box that stays within the screen,
+and the window must count again afterwards.
 """
 
 import subprocess
@@ -18,7 +18,7 @@ import xsession  # found through the path that pages sets
 LONG_COUNT = "12000"
 # Long enough for any count this test starts to finish.
 EXIT_TIMEOUT = 120.0
-# Laying out a megabyte of text takes the error box seconds.
+# A megabyte takes a sanitizer build on a busy machine seconds to convert and lay out.
 MEGABYTE_BOX_TIMEOUT = 60.0
 # Arguments of every kind; Qt's own options (-style, -platform) are left out, Qt may act on them.
 ARGUMENTS = ["100", "--help", "-v", "--amount=5", "/etc/passwd", "hrubá sílá", ""]
@@ -98,6 +98,10 @@ def test_a_pasted_megabyte_comes_back_whole_in_the_error_box_and_the_window_coun
     window = wait_until(zelpa.other_window, "the error box", MEGABYTE_BOX_TIMEOUT)
     box = ErrorBox(zelpa, window)
     assert box.text() == f"'{megabyte}' is not a valid integer value."
+    left, top, width, height = zelpa.desktop.frame_geometry(window)
+    screen_width, screen_height = zelpa.desktop.screen_size()
+    assert 0 <= left and left + width <= screen_width, (left, width, screen_width)
+    assert 0 <= top and top + height <= screen_height, (top, height, screen_height)
     box.press_ok()
     zelpa.enter_amount("100")
     zelpa.press_count()
