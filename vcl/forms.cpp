@@ -30,6 +30,11 @@
 #include <qpa/qplatformwindow.h>
 #include <stdexcept>
 
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
+
 namespace vcl {
 
 TApplication* Application = nullptr;
@@ -135,6 +140,30 @@ private:
 
 DisplayOpening* DisplayOpening::s_current = nullptr;
 
+// How the process was asked to show its first window. On Windows that is the show command of
+// its start-up information, set for instance by a shortcut to run maximised or minimised;
+// elsewhere nothing asks.
+Qt::WindowState requestedWindowState() {
+#ifdef _WIN32
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    GetStartupInfoW(&startup);
+    if (startup.dwFlags & STARTF_USESHOWWINDOW) {
+        switch (startup.wShowWindow) {
+        case SW_SHOWMAXIMIZED:
+            return Qt::WindowMaximized;
+        case SW_SHOWMINIMIZED:
+        case SW_SHOWMINNOACTIVE:
+        case SW_MINIMIZE:
+            return Qt::WindowMinimized;
+        default:
+            break;
+        }
+    }
+#endif
+    return Qt::WindowNoState;
+}
+
 std::unique_ptr<QApplication> openDisplay(int& argc, char** argv) {
     const DisplayOpening opening(argc > 0 ? argv[0] : "");
     return std::make_unique<QApplication>(argc, argv);
@@ -234,6 +263,7 @@ void TApplication::Run() {
     if (!m_mainForm) {
         return;
     }
+    m_mainForm->setWindowState(requestedWindowState());
     m_mainForm->show();
     QApplication::exec();
 }

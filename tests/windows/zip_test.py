@@ -3,6 +3,7 @@ a window manager, used as a person would. xdotool types and presses keys, the wi
 tells which windows are shown, and what they show is read off screenshots with tesseract, since
 no accessibility bridge reaches into Wine. Screenshots go to the output folder."""
 
+import re
 import subprocess
 
 import pytest
@@ -27,15 +28,31 @@ def read_text(image):
     return " ".join(text.split())
 
 
+def window_states(session, window):
+    """The states the window manager gives a window (_NET_WM_STATE_MAXIMIZED_VERT...)."""
+    return set(re.findall(r"_NET_WM_STATE_\w+",
+                          session.run("xprop", "-id", str(window), "_NET_WM_STATE") or ""))
+
+
 class ZelpaUnderWine:
     """Zelpa.exe started under Wine, and its windows as the window manager shows them."""
 
-    def __init__(self, session, exe, log_name):
+    def __init__(self, session, exe, log_name, show=None):
+        """`show` is an option of Wine's start, /max or /min: it sets the show command of the
+        program's start-up information, as a shortcut set to run maximised or minimised does on
+        Windows."""
         self.session = session
         self.desktop = Desktop(session)
-        self.process = session.wine([exe], log_name)
-        self.window = wait_until(lambda: next(iter(self.shown_windows()), None),
-                                 "the window of Zelpa.exe", START_TIMEOUT)
+        self.process = session.wine(["start", "/wait", show, "/unix", exe] if show else [exe],
+                                    log_name)
+        self.window = wait_until(self.main_window, "the window of Zelpa.exe", START_TIMEOUT)
+
+    def main_window(self):
+        """The window captioned "Zelpa", shown or not: Wine gives the program's hidden window of
+        its input method the program's class too."""
+        found = self.session.run("xdotool", "search", "--classname", "zelpa.exe") or ""
+        return next((int(window) for window in found.split()
+                     if self.desktop.caption(window) == "Zelpa"), None)
 
     def shown_windows(self):
         """The shown top-level windows of the program, oldest first."""
@@ -89,3 +106,21 @@ def test_closing_the_window_ends_the_process_with_exit_code_0(zelpa):
     zelpa.session.run("xdotool", "windowactivate", "--sync", str(zelpa.window))
     zelpa.desktop.key("alt+F4")
     assert zelpa.process.wait(timeout=xsession.STEP_TIMEOUT) == 0
+
+
+@pytest.mark.parametrize("show, states", [
+    ("/max", {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"}),
+    ("/min", {"_NET_WM_STATE_HIDDEN"}),
+], ids=["maximised", "minimised"])
+def test_a_start_asking_for_a_maximised_or_minimised_window_opens_it_so(
+        session, executable, request, show, states):
+    zelpa = ZelpaUnderWine(session, executable, f"{request.node.name}.log", show)
+    try:
+        def given():
+            return window_states(session, zelpa.window)
+
+        wait_until(lambda: states <= given(), lambda: f"{sorted(states)} among {sorted(given())}")
+        session.run("wmctrl", "-i", "-c", str(zelpa.window))
+        assert zelpa.process.wait(timeout=xsession.STEP_TIMEOUT) == 0
+    finally:
+        session.stop(zelpa.process)
