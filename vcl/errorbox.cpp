@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -109,13 +110,32 @@ TErrorBox::TErrorBox(const QString& caption, const QString& message, QWidget* pa
     , m_text(new TMessageText(message, availableScreen(parent).width() / 2, m_area))
     , m_buttons(new QDialogButtonBox(QDialogButtonBox::Ok, this)) {
     setWindowTitle(caption);
+    showStopIcon();
+    fitAreaToMessage(availableScreen(parent).height() * 2 / 3);
 
-    const int iconSize = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
-    m_icon->setPixmap(style()
-                          ->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, this)
-                          .pixmap(QSize(iconSize, iconSize), devicePixelRatio()));
+    m_buttons->setCenterButtons(
+        style()->styleHint(QStyle::SH_MessageBox_CenterButtons, nullptr, this));
+    connect(m_buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    // OK takes the focus, as in any message box, also where the message could take it to
+    // scroll; Tab moves it there.
+    m_buttons->button(QDialogButtonBox::Ok)->setFocus();
 
-    const int maxHeight = availableScreen(parent).height() * 2 / 3;
+    auto* grid = new QGridLayout(this);
+    grid->setSizeConstraint(QLayout::SetFixedSize);
+    grid->addWidget(m_icon, 0, 0, Qt::AlignTop);
+    grid->addWidget(m_area, 0, 1);
+    grid->addWidget(m_buttons, 1, 0, 1, 2);
+}
+
+void TErrorBox::showStopIcon() {
+    const int size = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
+    const QIcon stop = style()->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, this);
+    m_icon->setPixmap(stop.pixmap(QSize(size, size), devicePixelRatio()));
+}
+
+// The area shows the message's whole width, and its whole height up to `maxHeight`; a taller
+// message scrolls, and the area then takes the focus from Tab to be scrolled by keys.
+void TErrorBox::fitAreaToMessage(int maxHeight) {
     const bool scrolls = m_text->height() > maxHeight;
     const int barWidth = scrolls ? m_area->verticalScrollBar()->sizeHint().width() : 0;
     m_area->setFrameShape(QFrame::NoFrame);
@@ -123,16 +143,6 @@ TErrorBox::TErrorBox(const QString& caption, const QString& message, QWidget* pa
     m_area->setWidget(m_text);
     m_area->setFixedSize(m_text->width() + barWidth, std::min(m_text->height(), maxHeight));
     m_area->setFocusPolicy(scrolls ? Qt::StrongFocus : Qt::NoFocus);
-
-    m_buttons->setCenterButtons(
-        style()->styleHint(QStyle::SH_MessageBox_CenterButtons, nullptr, this));
-    connect(m_buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-
-    auto* grid = new QGridLayout(this);
-    grid->setSizeConstraint(QLayout::SetFixedSize);
-    grid->addWidget(m_icon, 0, 0, Qt::AlignTop);
-    grid->addWidget(m_area, 0, 1);
-    grid->addWidget(m_buttons, 1, 0, 1, 2);
 }
 
 // Screen readers announce the box as it appears, as they do any alert.

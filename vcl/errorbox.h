@@ -66,6 +66,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void showStopIcon();
+    void fitAreaToMessage(int maxHeight);
+
     QLabel* m_icon;
     QScrollArea* m_area;
     TMessageText* m_text;

@@ -258,6 +258,7 @@ private slots:
     void errorBoxBreaksLinesAtSpacesElseAnywhere();
     void errorBoxShowsTheWholeMessageWithinTheScreen_data();
     void errorBoxShowsTheWholeMessageWithinTheScreen();
+    void errorBoxClosesWithEnterOnOkAndScrollsAfterTab();
 
     void radioGroupStacksItsItemsInOneColumn_data();
     void radioGroupStacksItsItemsInOneColumn();
@@ -655,6 +656,25 @@ void VclTest::errorBoxShowsTheWholeMessageWithinTheScreen() {
     QCOMPARE(bar->isVisible(), scrolls);
     QCOMPARE(bar->maximum(), text->height() - area->viewport()->height());
     QCOMPARE(box.Text(), message);
+}
+
+void VclTest::errorBoxClosesWithEnterOnOkAndScrollsAfterTab() {
+    vcl::TErrorBox box(QStringLiteral("caption"), QStringLiteral("9\n").repeated(300), nullptr);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowActive(&box));
+    const QWidget* ok = box.Buttons()->button(QDialogButtonBox::Ok);
+    const QScrollBar* bar = box.MessageArea()->verticalScrollBar();
+    QCOMPARE(QApplication::focusWidget(), ok);
+
+    QTest::keyClick(box.windowHandle(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), box.MessageArea());
+    QTest::keyClick(box.windowHandle(), Qt::Key_PageDown);
+    QCOMPARE(bar->value(), bar->pageStep());
+    QTest::keyClick(box.windowHandle(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), ok);
+    QTest::keyClick(box.windowHandle(), Qt::Key_Return);
+    QVERIFY(!box.isVisible());
+    QCOMPARE(box.result(), int(QDialog::Accepted));
 }
 
 void VclTest::radioGroupStacksItsItemsInOneColumn_data() {
