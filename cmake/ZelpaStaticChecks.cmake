@@ -66,5 +66,7 @@ add_test(NAME static.flake8
 
 set_tests_properties(static.clang_tidy static.cppcheck static.clang_format static.flake8
                      PROPERTIES LABELS static)
-# Each of the two analysers runs on every core.
+# Each of the two analysers runs on every core. clang-tidy needs some 250 CPU-seconds, which
+# on two cores of a slow or busy machine come near the presets' ten minutes a test.
 set_tests_properties(static.clang_tidy static.cppcheck PROPERTIES PROCESSORS ${zelpa_cores})
+set_tests_properties(static.clang_tidy PROPERTIES TIMEOUT 1800)
