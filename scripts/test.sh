@@ -64,6 +64,8 @@ run_stage() {
     fi
     if ((status == 0)); then
         outcome[$stage]="passed in $((SECONDS - start)) s"
+    elif ((interrupted)); then
+        outcome[$stage]="interrupted in its ${step:-first} step"
     else
         outcome[$stage]="failed in its ${step:-first} step after $((SECONDS - start)) s (log: $log)"
     fi
