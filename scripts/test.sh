@@ -7,8 +7,8 @@
 # machine: its widget tests, its zip and the zip's Zelpa.exe under Wine.
 # Name stages to run only those: scripts/test.sh dev asan
 # Every stage named runs, whatever became of the ones before it; the last lines say how each
-# went, and the exit status is 1 unless every one passed. A stage configures afresh only when its build
-# folder has no cache or one made from other preset settings or another source folder.
+# went, and the exit status is 1 unless every one passed. A stage configures afresh only when
+# its build folder has no cache or one made from other preset settings or another source folder.
 # ZELPA_WERROR=ON makes compiler warnings fatal. ctest runs as many tests at once as nproc gives
 # cores, unless CTEST_PARALLEL_LEVEL says otherwise.
 set -uo pipefail
@@ -73,7 +73,9 @@ run_stage() {
 
 mkdir -p build
 if ! scripts/deps.sh test; then
-    for stage in "${stages[@]}"; do outcome[$stage]="not run: the packages could not be installed"; done
+    for stage in "${stages[@]}"; do
+        outcome[$stage]="not run: the packages could not be installed"
+    done
 fi
 for stage in "${stages[@]}"; do
     [[ -n ${outcome[$stage]:-} ]] && continue
