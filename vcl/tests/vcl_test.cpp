@@ -876,8 +876,9 @@ void VclTest::formFitsItsFrameToTheDesignedSize_data() {
     QTest::addColumn<QSize>("outerDevicePixels");
     QTest::newRow("framed") << 1.0 << true << QSize(392, 102);
     QTest::newRow("frameless") << 1.0 << false << QSize(392, 102);
+    // Offscreen, the frame stays 2 device pixels on each side whatever the scale. Under Wine
+    // the caption bar is 23, which leaves no whole client height that scales to 130 or 181.
 #ifndef _WIN32
-    // Offscreen, the frame stays 2 device pixels on each side whatever the scale.
     QTest::newRow("framed, scaled by 1.25") << 1.25 << true << QSize(490, 128);
     QTest::newRow("framed, scaled by 1.5") << 1.5 << true << QSize(588, 153);
     QTest::newRow("framed, scaled by 2") << 2.0 << true << QSize(784, 204);
