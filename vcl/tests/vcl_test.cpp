@@ -974,18 +974,19 @@ void VclTest::formIsAWindowToScreenReadersWithItsScrollBarsOnlyWhileShown() {
     QVERIFY(!childRoles().contains(QAccessible::ScrollBar));
 }
 
-// Whether the style's scroll bars are 16 pixels thick, as the scrolling rows' figures assume.
-// Windows' are as thick as its system metric says: 17 pixels, under Wine too.
-static bool scrollBarsAreSixteenPixels() {
-    return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent) == 16;
+// The client size that leaves `visible` in sight beside and above the scroll bars `bars`,
+// however thick the style draws them (16 px here, 17 px on Windows).
+static QSize clientSizeShowing(QSize visible, Qt::Orientations bars) {
+    const int thickness = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    return visible + QSize(bars.testFlag(Qt::Vertical) ? thickness : 0,
+                           bars.testFlag(Qt::Horizontal) ? thickness : 0);
 }
 
 // Too small for the controls (335 x 73): 184 x 34 of the client area stay visible beside and
 // above the scroll bars.
 static void showTooSmall(TestForm& window) {
     window.show();
-    window.form.resize(200, 50);
-    QCOMPARE(window.form.style()->pixelMetric(QStyle::PM_ScrollBarExtent), 16);
+    window.form.resize(clientSizeShowing({184, 34}, Qt::Horizontal | Qt::Vertical));
     QVERIFY(window.scrollBar(Qt::Horizontal)->isVisible());
     QVERIFY(window.scrollBar(Qt::Vertical)->isVisible());
 }
@@ -1001,9 +1002,6 @@ void VclTest::scrollBarArrowMovesTheControlsByEightPixels_data() {
 }
 
 void VclTest::scrollBarArrowMovesTheControlsByEightPixels() {
-    if (!scrollBarsAreSixteenPixels()) {
-        QSKIP("the rows' figures are for scroll bars of 16 px; Windows' own are 17 px");
-    }
     QFETCH(Qt::Orientation, orientation);
     QFETCH(QStyle::SubControl, arrow);
     QFETCH(QPoint, scrolled);
@@ -1030,43 +1028,45 @@ void VclTest::scrollBarArrowMovesTheControlsByEightPixels() {
 }
 
 void VclTest::mouseWheelScrollsTheControls_data() {
-    QTest::addColumn<QSize>("clientSize");
+    QTest::addColumn<QSize>("visible");
+    QTest::addColumn<Qt::Orientations>("bars");
     QTest::addColumn<QPoint>("turn");
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
     QTest::addColumn<QPoint>("scrolled");
-    const QSize tooSmall(200, 50);
+    const QSize tooSmall(184, 34);
+    const Qt::Orientations both = Qt::Horizontal | Qt::Vertical;
     const Qt::KeyboardModifiers none;
     // From 20, 10 of at most 151, 39; a notch is 120 and scrolls three steps of 8 pixels.
     QTest::newRow("a notch towards the user")
-        << tooSmall << QPoint(0, -120) << none << QPoint(20, 34);
+        << tooSmall << both << QPoint(0, -120) << none << QPoint(20, 34);
     QTest::newRow("a notch away, past the top")
-        << tooSmall << QPoint(0, 120) << none << QPoint(20, 0);
-    QTest::newRow("half a notch") << tooSmall << QPoint(0, -60) << none << QPoint(20, 22);
+        << tooSmall << both << QPoint(0, 120) << none << QPoint(20, 0);
+    QTest::newRow("half a notch") << tooSmall << both << QPoint(0, -60) << none << QPoint(20, 22);
     QTest::newRow("two notches past the bottom")
-        << tooSmall << QPoint(0, -240) << none << QPoint(20, 39);
+        << tooSmall << both << QPoint(0, -240) << none << QPoint(20, 39);
     QTest::newRow("with Shift: sideways")
-        << tooSmall << QPoint(0, -120) << Qt::KeyboardModifiers(Qt::ShiftModifier)
+        << tooSmall << both << QPoint(0, -120) << Qt::KeyboardModifiers(Qt::ShiftModifier)
         << QPoint(44, 10);
     QTest::newRow("a horizontal wheel right")
-        << tooSmall << QPoint(-120, 0) << none << QPoint(44, 10);
-    QTest::newRow("a horizontal wheel left") << tooSmall << QPoint(120, 0) << none << QPoint(0, 10);
+        << tooSmall << both << QPoint(-120, 0) << none << QPoint(44, 10);
+    QTest::newRow("a horizontal wheel left")
+        << tooSmall << both << QPoint(120, 0) << none << QPoint(0, 10);
     QTest::newRow("wide enough for the controls and a bar: nothing sideways")
-        << QSize(351, 50) << QPoint(-120, 0) << none << QPoint(0, 10);
+        << QSize(335, 50) << Qt::Orientations(Qt::Vertical) << QPoint(-120, 0) << none
+        << QPoint(0, 10);
     QTest::newRow("as designed: nothing to scroll")
-        << QSize(392, 102) << QPoint(0, -120) << none << QPoint(0, 0);
+        << QSize(392, 102) << Qt::Orientations() << QPoint(0, -120) << none << QPoint(0, 0);
 }
 
 void VclTest::mouseWheelScrollsTheControls() {
-    if (!scrollBarsAreSixteenPixels()) {
-        QSKIP("the rows' figures are for scroll bars of 16 px; Windows' own are 17 px");
-    }
-    QFETCH(QSize, clientSize);
+    QFETCH(QSize, visible);
+    QFETCH(Qt::Orientations, bars);
     QFETCH(QPoint, turn);
     QFETCH(Qt::KeyboardModifiers, modifiers);
     QFETCH(QPoint, scrolled);
     TestForm window;
     window.show();
-    window.form.resize(clientSize);
+    window.form.resize(clientSizeShowing(visible, bars));
     window.scrollBar(Qt::Horizontal)->setValue(20);
     window.scrollBar(Qt::Vertical)->setValue(10);
     QCOMPARE(QApplication::wheelScrollLines(), 3);
@@ -1097,9 +1097,6 @@ void VclTest::controlTakingTheFocusIsScrolledIntoView_data() {
 }
 
 void VclTest::controlTakingTheFocusIsScrolledIntoView() {
-    if (!scrollBarsAreSixteenPixels()) {
-        QSKIP("the rows' figures are for scroll bars of 16 px; Windows' own are 17 px");
-    }
     QFETCH(QString, from);
     QFETCH(QString, to);
     QFETCH(QPoint, scrolled);
