@@ -143,8 +143,9 @@ class Session:
 
         try:
             wait_until(running, "the window manager (openbox)", START_TIMEOUT)
-            wait_until(self._window_manager_frames_a_probe,
-                       "the window manager (openbox) to frame a window", START_TIMEOUT)
+            wait_until(self._window_manager_takes_a_probe,
+                       "the window manager (openbox) to frame a window and close it on Alt+F4",
+                       START_TIMEOUT)
         except TimeoutError as error:
             raise DisplayUnusable(str(error)) from error
 
@@ -153,14 +154,18 @@ class Session:
         check = self.run("xprop", "-root", "-notype", "_NET_SUPPORTING_WM_CHECK")
         return check is not None and "window id" in check
 
-    def _window_manager_frames_a_probe(self):
+    def _window_manager_takes_a_probe(self):
         # openbox announces itself a moment before it takes windows, and on a cold start a
-        # window mapped in that moment is never framed nor shown. A probe window that gets its
-        # frame shows that the next one will; a probe left unframed is replaced by another.
+        # window mapped in that moment is never framed nor shown; a moment longer, it frames
+        # windows but lets Alt+F4 pass. A probe window that gets its frame and closes on Alt+F4
+        # shows that the next window will do both; a probe that does not is replaced.
         probe = self.start(["xmessage", "-name", WM_PROBE, "-timeout", "60", "probe"],
                            "wm-probe.log")
         try:
-            return wait_until(self._probe_framed, "a framed probe window", PROBE_TIMEOUT)
+            wait_until(self._probe_framed, "a framed probe window", PROBE_TIMEOUT)
+            self.run("xdotool", "key", "alt+F4")
+            return wait_until(lambda: probe.poll() is not None or not self._probe_framed(),
+                              "the probe window to close on Alt+F4", PROBE_TIMEOUT)
         except TimeoutError:
             return False
         finally:
