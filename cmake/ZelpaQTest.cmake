@@ -26,15 +26,18 @@ endfunction()
 
 # Built for Windows, the program runs under Wine with Qt's windows platform, on a virtual X server
 # of 800 x 600 of its own (scripts/xsession.sh), so that the Windows integration is what it tests
-# (tests/windows/qtest_under_wine.py); the screens of SCREENS do not apply there.
+# (tests/windows/qtest_under_wine.py); the screens of SCREENS do not apply there. Its Wine prefix
+# has the window's font, MS Sans Serif, as Windows has it: Wine's own bitmaps of it.
 function(zelpa_add_qtest_under_wine name)
     find_program(ZELPA_SYSTEM_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
+    find_file(ZELPA_WINE_MS_SANS_SERIF sserife.fon PATHS /usr/share/wine/fonts NO_DEFAULT_PATH
+              NO_CMAKE_FIND_ROOT_PATH REQUIRED)
     set(output ${CMAKE_CURRENT_BINARY_DIR}/${name})
     file(MAKE_DIRECTORY ${output})
     add_test(NAME ${name}
              COMMAND ${PROJECT_SOURCE_DIR}/scripts/xsession.sh --screen 800x600
                      --log ${output}/session.log ${ZELPA_SYSTEM_PYTHON}
                      ${PROJECT_SOURCE_DIR}/tests/windows/qtest_under_wine.py
-                     ${ZELPA_WINE64} ${ZELPA_WINESERVER} $<TARGET_FILE:${name}> ${output})
+                     --font ${ZELPA_WINE_MS_SANS_SERIF} ${ZELPA_WINE64} ${ZELPA_WINESERVER} $<TARGET_FILE:${name}> ${output})
     set_tests_properties(${name} PROPERTIES LABELS wine ENVIRONMENT "QTEST_FUNCTION_TIMEOUT=120000")
 endfunction()

@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -24,6 +25,7 @@
 #include <QWheelEvent>
 #include <QWindow>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -41,9 +43,10 @@ TApplication* Application = nullptr;
 
 namespace {
 
-// The face that stands in for the window's font where it is missing: a sans-serif face whose
-// widths come close to it.
-const char* const kStandInFace = "Liberation Sans";
+// The faces that stand in for the window's font, in this order, where it is missing or Qt has it
+// as bitmaps only: on Windows its outline form, which every Windows since 2000 has, elsewhere a
+// sans-serif face whose widths come close to it.
+const std::array<const char*, 2> kStandInFaces{"Microsoft Sans Serif", "Liberation Sans"};
 
 // The icon that the program carries as a resource under this name, if it carries one.
 const char* const kMainIcon = ":/MAINICON";
@@ -340,9 +343,25 @@ TForm::~TForm() {
     disconnect(m_focusFollowing);
 }
 
+// Whether `face` is at hand, but as bitmaps only, which Qt cannot give at the height asked for
+// on Windows: it counts their sizes by the cell, ascent and descent together, and then asks
+// Windows for bitmaps whose characters are as high as that cell. MS Sans Serif at 11 pixels
+// would come in its 10-point bitmaps, with characters of 13.
+static bool isAtHandAsBitmapsOnly(const QString& face) {
+    return QFontDatabase::hasFamily(face) && !QFontDatabase::isSmoothlyScalable(face);
+}
+
+// The face named, then those that stand in for it, without any that Qt has as bitmaps only:
+// Qt takes the first of the rest that it has.
 void TForm::setFontName(const QString& name) {
+    m_fontName = name;
+    QStringList faces{name};
+    for (const char* standIn : kStandInFaces) {
+        faces.append(QLatin1String(standIn));
+    }
+    faces.removeIf(&isAtHandAsBitmapsOnly);
     QFont windowFont = font();
-    windowFont.setFamilies({name, QLatin1String(kStandInFace)});
+    windowFont.setFamilies(faces);
     windowFont.setStyleHint(QFont::SansSerif);
     setFont(windowFont);
 }

@@ -159,7 +159,7 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
-    QString fontName() const { return font().family(); }
+    QString fontName() const { return m_fontName; }
     void setFontName(const QString& name);
     void placeOnDesktop();
     void fitFrameToOuterSize();
@@ -173,6 +173,7 @@ private:
     void scrollControlsTo(QPoint offset);
 
     TPosition m_position = poDesigned;
+    QString m_fontName;
     bool m_shown = false;
     QSize m_outerSize;
     bool m_frameFitted = false;

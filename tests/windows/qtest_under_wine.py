@@ -3,8 +3,10 @@
 platform, and prints its results. Run it under scripts/xsession.sh, which gives it a virtual X
 server of its own:
 
-    scripts/xsession.sh --screen 800x600 qtest_under_wine.py WINE WINESERVER PROGRAM OUTPUT_DIR
-        [QTest arguments]
+    scripts/xsession.sh --screen 800x600 qtest_under_wine.py [--font FILE]... WINE WINESERVER
+        PROGRAM OUTPUT_DIR [QTest arguments]
+
+Each --font is a font file that the Wine prefix gets as Windows has its own (WineSession).
 
 Under Wine the program's console output does not reach this side, so QTest writes its results
 to a file (-o FILE,txt), which is printed once the program has ended; the exit code is the
@@ -18,13 +20,18 @@ from winesession import WineSession, xsession
 
 
 def main():
-    wine, wineserver, program, output, *arguments = sys.argv[1:]
+    arguments = sys.argv[1:]
+    fonts = []
+    while arguments[:1] == ["--font"]:
+        fonts.append(arguments[1])
+        arguments = arguments[2:]
+    wine, wineserver, program, output, *arguments = arguments
     output = Path(output)
     output.mkdir(parents=True, exist_ok=True)
     results = output / "results.txt"
     results.unlink(missing_ok=True)
     try:
-        with WineSession(wine, wineserver, output) as session:
+        with WineSession(wine, wineserver, output, fonts) as session:
             test = session.wine([program, "-o", f"{results},txt", *arguments], "wine.log")
             code = test.wait()
     except xsession.DisplayUnusable as error:

@@ -62,12 +62,17 @@ def copy_prefix(template, prefix):
 
 class WineSession(xsession.Session):
     """openbox and the accessibility bus of xsession.Session, with a Wine prefix of its own;
-    wine() runs a Windows program there. A context manager, like Session."""
+    wine() runs a Windows program there. A context manager, like Session.
 
-    def __init__(self, wine, wineserver, log_dir):
+    `fonts` are font files to put into the prefix's Fonts folder, where Windows keeps those it
+    comes with: Wine's registry names the files of the faces that Windows has, and Wine loads
+    those it finds there."""
+
+    def __init__(self, wine, wineserver, log_dir, fonts=()):
         super().__init__(log_dir)
         self._wine = wine
         self._wineserver = wineserver
+        self._fonts = fonts
         self._prefix = None
 
     def __enter__(self):
@@ -76,6 +81,8 @@ class WineSession(xsession.Session):
         try:
             self._prefix = Path(tempfile.mkdtemp(prefix="zelpa-wine-")) / "prefix"
             copy_prefix(template, self._prefix)
+            for font in self._fonts:
+                shutil.copy(font, self._prefix / "drive_c" / "windows" / "Fonts")
             self.env.update(WINE_ENV, WINEPREFIX=str(self._prefix))
         except BaseException:
             self.__exit__(None, None, None)

@@ -794,15 +794,20 @@ void VclTest::arrowKeysMoveTheSelectionAndTheTabStop() {
     QCOMPARE(QApplication::focusWidget(), items[0]);
 }
 
+// The face named where Qt can show it at the height, else one that stands in for it at that
+// height: under Wine with Windows' own MS Sans Serif, bitmaps that Qt cannot size right, and
+// on Linux, where it is missing.
 void VclTest::formTakesItsFontFromNameAndHeight() {
     vcl::TForm form;
     form.setProperty("FontName", "MS Sans Serif");
     form.setProperty("FontHeight", -11);
+    QCOMPARE(form.property("FontName").toString(), "MS Sans Serif");
     QCOMPARE(form.property("FontHeight").toInt(), -11);
-    QCOMPARE(form.font().families().front(), "MS Sans Serif");
     const QFontInfo shown(form.font());
     QCOMPARE(shown.pixelSize(), 11);
-    QVERIFY2(QStringList({"MS Sans Serif", "Liberation Sans"}).contains(shown.family()),
+    QCOMPARE(vcl::TextHeight(form.font()), 13);
+    QVERIFY2(QStringList({"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans"})
+                 .contains(shown.family()),
              qPrintable(shown.family()));
 }
 
