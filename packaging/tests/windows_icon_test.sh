@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows icon resource, which only a Windows build compiles: windows_icon_test.sh WINDRES
 # RC_FILE compiles it with the MinGW resource compiler and checks that it holds the group icon
-# MAINICON with one image of 32 x 32 pixels in 16 colours.
+# MAINICON with one image of 32 x 32 pixels in 16 colours. Given an executable instead
+# (FILE.exe), it checks the resources that the executable carries.
 set -euo pipefail
 windres=$1 rc_file=$2
 scratch=$(mktemp -d)
@@ -12,8 +13,12 @@ fail() {
     exit 1
 }
 
-"$windres" -O res "$rc_file" -o "$scratch/zelpa.res"
-resources=$("$windres" -i "$scratch/zelpa.res" -O rc)
+if [[ $rc_file == *.exe ]]; then
+    resources=$("$windres" -i "$rc_file" -J coff -O rc)
+else
+    "$windres" -O res "$rc_file" -o "$scratch/zelpa.res"
+    resources=$("$windres" -i "$scratch/zelpa.res" -O rc)
+fi
 
 grep -q '^"MAINICON" 14 /\* RT_GROUP_ICON \*/' <<<"$resources" ||
     fail "no group icon MAINICON in $rc_file"

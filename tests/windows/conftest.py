@@ -12,6 +12,7 @@ from winesession import WineSession, xsession
 def pytest_addoption(parser):
     parser.addoption("--wine", required=True, help="Wine's 64-bit loader")
     parser.addoption("--wineserver", required=True, help="Wine's server")
+    parser.addoption("--icon", required=True, help="the icon file of MAINICON")
 
 
 @pytest.fixture(scope="session")

@@ -28,6 +28,31 @@ def read_text(image):
     return " ".join(text.split())
 
 
+def window_icon(session, window):
+    """The 32 x 32 image of the window's icon as Wine gives it to the X window (_NET_WM_ICON):
+    its pixels as ARGB, row by row, each fully transparent one as 0."""
+    shown = session.run("xprop", "-id", str(window), "-notype", "32c", "_NET_WM_ICON") or ""
+    values = [int(value) for value in shown.partition("=")[2].split(",") if value.strip()]
+    while values:
+        width, height, values = values[0], values[1], values[2:]
+        if (width, height) == (32, 32):
+            return opaque_or_0(values[:width * height])
+        values = values[width * height:]
+    return None
+
+
+def icon_file_image(path):
+    """The one image of an icon file, like window_icon()."""
+    rgba = subprocess.run(["convert", str(path), "-depth", "8", "rgba:-"], capture_output=True,
+                          check=True).stdout
+    return opaque_or_0([alpha << 24 | red << 16 | green << 8 | blue
+                        for red, green, blue, alpha in zip(*[iter(rgba)] * 4)])
+
+
+def opaque_or_0(pixels):
+    return [pixel if pixel >> 24 else 0 for pixel in pixels]
+
+
 def window_states(session, window):
     """The states the window manager gives a window (_NET_WM_STATE_MAXIMIZED_VERT...)."""
     return set(re.findall(r"_NET_WM_STATE_\w+",
@@ -79,10 +104,18 @@ def zelpa(session, executable, request):
     session.stop(started.process)
 
 
-def test_window_is_captioned_zelpa(zelpa):
+def test_window_is_captioned_zelpa_and_its_task_bar_entry_bears_the_title_zelpa(zelpa):
     # Where it stands and its outer size, as Windows reports them, are the widget tests' to
     # check: the window manager's frame around a window of Wine's differs by a few pixels.
     assert zelpa.desktop.caption(zelpa.window) == "Zelpa"
+    # What a task bar on X shows for the window; the title derived from Zelpa.exe.
+    assert zelpa.desktop.text_property(zelpa.window, "WM_ICON_NAME") == ["Zelpa"]
+
+
+def test_window_shows_the_icon_mainicon(zelpa, pytestconfig):
+    expected = icon_file_image(pytestconfig.getoption("icon"))
+    wait_until(lambda: window_icon(zelpa.session, zelpa.window) == expected,
+               "the window's 32 x 32 icon to be MAINICON's image")
 
 
 def test_1000_counts_801451_on_the_screen(zelpa, output):
