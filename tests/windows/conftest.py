@@ -13,6 +13,8 @@ def pytest_addoption(parser):
     parser.addoption("--wine", required=True, help="Wine's 64-bit loader")
     parser.addoption("--wineserver", required=True, help="Wine's server")
     parser.addoption("--icon", required=True, help="the icon file of MAINICON")
+    parser.addoption("--showlaunch", required=True,
+                     help="showlaunch.exe, which starts a program with a show command")
 
 
 @pytest.fixture(scope="session")

@@ -62,14 +62,11 @@ def window_states(session, window):
 class ZelpaUnderWine:
     """Zelpa.exe started under Wine, and its windows as the window manager shows them."""
 
-    def __init__(self, session, exe, log_name, show=None):
-        """`show` is an option of Wine's start, /max or /min: it sets the show command of the
-        program's start-up information, as a shortcut set to run maximised or minimised does on
-        Windows."""
+    def __init__(self, session, exe, log_name, launch=()):
+        """`launch` is what starts Zelpa.exe, such as showlaunch.exe with a show command."""
         self.session = session
         self.desktop = Desktop(session)
-        self.process = session.wine(["start", "/wait", show, "/unix", exe] if show else [exe],
-                                    log_name)
+        self.process = session.wine([*launch, exe], log_name)
         self.window = wait_until(self.main_window, "the window of Zelpa.exe", START_TIMEOUT)
 
     def main_window(self):
@@ -141,13 +138,17 @@ def test_closing_the_window_ends_the_process_with_exit_code_0(zelpa):
     assert zelpa.process.wait(timeout=xsession.STEP_TIMEOUT) == 0
 
 
+# The show commands of a shortcut set to run maximised (SW_SHOWMAXIMIZED) or minimised
+# (SW_SHOWMINNOACTIVE), and the one of Wine's start /min (SW_SHOWMINIMIZED).
 @pytest.mark.parametrize("show, states", [
-    ("/max", {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"}),
-    ("/min", {"_NET_WM_STATE_HIDDEN"}),
-], ids=["maximised", "minimised"])
+    (3, {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"}),
+    (7, {"_NET_WM_STATE_HIDDEN"}),
+    (2, {"_NET_WM_STATE_HIDDEN"}),
+], ids=["maximised", "minimised without activation", "minimised"])
 def test_a_start_asking_for_a_maximised_or_minimised_window_opens_it_so(
-        session, executable, request, show, states):
-    zelpa = ZelpaUnderWine(session, executable, f"{request.node.name}.log", show)
+        session, executable, pytestconfig, request, show, states):
+    launch = [pytestconfig.getoption("showlaunch"), show]
+    zelpa = ZelpaUnderWine(session, executable, f"{request.node.name}.log", launch)
     try:
         def given():
             return window_states(session, zelpa.window)
