@@ -137,8 +137,8 @@ class Session:
         def running():
             if openbox.poll() is not None:
                 raise DisplayUnusable(f"the window manager (openbox) ended on "
-                                      f"{self.env['DISPLAY']} with exit code "
-                                      f"{openbox.returncode}")
+                                      f"{self.env.get('DISPLAY', 'no display')} with exit "
+                                      f"code {openbox.returncode}")
             return self._window_manager_running()
 
         try:
