@@ -2,7 +2,7 @@
 
 namespace reference {
 
-std::int64_t LiteralBruteForce(std::int64_t amount) {
+std::int64_t literalBruteForce(std::int64_t amount) {
     std::int64_t count = 0;
     const auto fifties = static_cast<std::int32_t>(amount / 50);
     const auto rest = static_cast<std::int32_t>(amount % 50);
@@ -22,7 +22,7 @@ std::int64_t LiteralBruteForce(std::int64_t amount) {
     return count;
 }
 
-std::int64_t LiteralOptimized(std::int64_t amount) {
+std::int64_t literalOptimized(std::int64_t amount) {
     std::int64_t count = 0;
     const auto fifties = static_cast<std::int32_t>(amount / 50);
     const auto rest = static_cast<std::int32_t>(amount % 50);

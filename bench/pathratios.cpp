@@ -13,12 +13,12 @@ constexpr std::string_view kPrefix = "BM_PerEvaluation/";
 constexpr std::size_t kWidth = 15;
 
 // One cell of the table: `text` right-aligned in kWidth characters.
-std::string Cell(const std::string& text) {
+std::string cell(const std::string& text) {
     return std::string(kWidth - std::min(text.size(), kWidth), ' ') + text;
 }
 
 // A figure printed with `format`, such as "%.3f".
-std::string Figure(const char* format, double value) {
+std::string figure(const char* format, double value) {
     std::array<char, 32> text{};
     std::snprintf(text.data(), text.size(), format, value);
     return text.data();
@@ -38,13 +38,13 @@ void PathRatiosReporter::ReportRuns(const std::vector<Run>& runs) {
         const bool median = run.aggregate_name == "median";
         const bool single = run.run_type == Run::RT_Iteration;
         if (name.rfind(kPrefix, 0) == 0 && counter != run.counters.end() && (single || median))
-            Record(name.substr(kPrefix.size()), run.run_name.args,
+            record(name.substr(kPrefix.size()), run.run_name.args,
                    {counter->second.value * 1e9, median});
     }
 }
 
 // A median replaces the single runs it summarises; without repetitions the one run stands.
-void PathRatiosReporter::Record(const std::string& path, const std::string& amount, Timing timing) {
+void PathRatiosReporter::record(const std::string& path, const std::string& amount, Timing timing) {
     Timing& recorded = m_timings[{path, amount}];
     if (timing.median || !recorded.median)
         recorded = timing;
@@ -52,23 +52,23 @@ void PathRatiosReporter::Record(const std::string& path, const std::string& amou
         m_amounts.push_back(amount);
 }
 
-const PathRatiosReporter::Timing* PathRatiosReporter::Find(const std::string& path,
+const PathRatiosReporter::Timing* PathRatiosReporter::find(const std::string& path,
                                                            const std::string& amount) const {
     const auto timing = m_timings.find({path, amount});
     return timing == m_timings.end() ? nullptr : &timing->second;
 }
 
-void PathRatiosReporter::PrintRow(const std::string& amount) {
-    std::string row = Cell(amount);
+void PathRatiosReporter::printRow(const std::string& amount) {
+    std::string row = cell(amount);
     for (const std::string& path : m_paths) {
-        const Timing* timing = Find(path, amount);
-        row += Cell(timing ? Figure("%.3f", timing->nanoseconds) : "-");
+        const Timing* timing = find(path, amount);
+        row += cell(timing ? figure("%.3f", timing->nanoseconds) : "-");
     }
     for (const auto& [slower, faster] : m_ratios) {
-        const Timing* reference = Find(slower, amount);
-        const Timing* timing = Find(faster, amount);
+        const Timing* reference = find(slower, amount);
+        const Timing* timing = find(faster, amount);
         row +=
-            Cell(reference && timing ? Figure("%.2fx", reference->nanoseconds / timing->nanoseconds)
+            cell(reference && timing ? figure("%.2fx", reference->nanoseconds / timing->nanoseconds)
                                      : "-");
     }
     GetOutputStream() << row << '\n';
@@ -78,14 +78,14 @@ void PathRatiosReporter::Finalize() {
     ConsoleReporter::Finalize();
     if (m_amounts.empty())
         return;
-    std::string header = Cell("amount");
+    std::string header = cell("amount");
     for (const std::string& path : m_paths)
-        header += Cell(path);
+        header += cell(path);
     for (const auto& [slower, faster] : m_ratios) {
         std::string ratio = slower;
         ratio += '/';
         ratio += faster;
-        header += Cell(ratio);
+        header += cell(ratio);
     }
     GetOutputStream() << "\nns per formula evaluation (median where repeated), and ratios\n"
                       << header << '\n';
@@ -94,5 +94,5 @@ void PathRatiosReporter::Finalize() {
         return std::stoll(a) < std::stoll(b);
     });
     for (const std::string& amount : m_amounts)
-        PrintRow(amount);
+        printRow(amount);
 }

@@ -26,9 +26,9 @@ private:
         bool median = false;
     };
 
-    void Record(const std::string& path, const std::string& amount, Timing timing);
-    const Timing* Find(const std::string& path, const std::string& amount) const;
-    void PrintRow(const std::string& amount);
+    void record(const std::string& path, const std::string& amount, Timing timing);
+    const Timing* find(const std::string& path, const std::string& amount) const;
+    void printRow(const std::string& amount);
 
     std::vector<std::string> m_paths;
     std::vector<Ratio> m_ratios;

@@ -8,13 +8,13 @@
 namespace reference {
 
 /// The enumeration as first written, compiled with -O2; the empty asm keeps it enumerating.
-std::int64_t LiteralBruteForce(std::int64_t amount);
+std::int64_t literalBruteForce(std::int64_t amount);
 
 /// The closed form as first written, two divisions per pair, compiled with -O2.
-std::int64_t LiteralOptimized(std::int64_t amount);
+std::int64_t literalOptimized(std::int64_t amount);
 
 /// The library's strength-reduced closed form with one 64-bit total instead of subtotals
 /// flushed into 128 bits.
-std::int64_t Optimized64(std::int64_t amount);
+std::int64_t optimized64(std::int64_t amount);
 
 } // namespace reference

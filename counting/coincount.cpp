@@ -26,7 +26,7 @@ constexpr std::int32_t kPairsPerSubtotal = 128;
 // sits in a register and the empty asm makes every addition of 1 an observable step, so the
 // compiler can neither fold the innermost loop into adding Q + 1 nor split it over several
 // accumulators: the time spent is the time of the whole enumeration.
-std::int64_t EnumerateTensFivesOnes(std::int32_t f) {
+std::int64_t enumerateTensFivesOnes(std::int32_t f) {
     std::int64_t subtotal = 0;
     const std::int32_t dimes = f / 10;
     for (std::int32_t p = 0; p <= dimes; ++p) {
@@ -48,7 +48,7 @@ struct FormulaFactors {
         : m_first(f / 10 + 1)
         , m_second(f / 10 + f % 10 / 5 + 1) {}
 
-    std::int64_t Product() const { return std::int64_t{m_first} * m_second; }
+    std::int64_t product() const { return std::int64_t{m_first} * m_second; }
 
     std::int32_t m_first;
     std::int32_t m_second;
@@ -61,8 +61,8 @@ struct QuarterStream {
     explicit QuarterStream(std::int32_t f)
         : m_factors(f) {}
 
-    std::int64_t Formula() const { return m_factors.Product(); }
-    void Advance() {
+    std::int64_t formula() const { return m_factors.product(); }
+    void advance() {
         m_factors.m_first += 5;
         m_factors.m_second += 5;
     }
@@ -72,7 +72,7 @@ struct QuarterStream {
 
 // The scalar path: the formula summed over m from 0 to E for one D, the even and the odd m
 // side by side, in 64-bit subtotals of at most kPairsPerSubtotal pairs each.
-Count SumFormulaInStreams(std::int32_t d) {
+Count sumFormulaInStreams(std::int32_t d) {
     const std::int32_t quarters = d / 25;
     QuarterStream even(d % 25);
     QuarterStream odd(d % 25 + 25);
@@ -81,22 +81,22 @@ Count SumFormulaInStreams(std::int32_t d) {
         const std::int32_t block = std::min(steps, kPairsPerSubtotal / 2);
         std::int64_t subtotal = 0;
         for (std::int32_t i = 0; i < block; ++i) {
-            subtotal += even.Formula();
-            subtotal += odd.Formula();
-            even.Advance();
-            odd.Advance();
+            subtotal += even.formula();
+            subtotal += odd.formula();
+            even.advance();
+            odd.advance();
         }
         count += subtotal;
         steps -= block;
     }
     if (quarters % 2 == 0)
-        count += even.Formula();
+        count += even.formula();
     return count;
 }
 
 // The lanes before their first step, lane j at m = j. F = (D mod 25) + 25·m, and D mod 25 is
 // the amount's own remainder by 25 for every D, so every D starts its lanes alike.
-lanes::FormulaLanes StartingLanes(std::int32_t remainderBy25) {
+lanes::FormulaLanes startingLanes(std::int32_t remainderBy25) {
     lanes::FormulaLanes start{};
     for (std::int32_t lane = 0; lane < lanes::kFormulaLanes; ++lane) {
         const FormulaFactors factors(remainderBy25 + 25 * lane);
@@ -111,7 +111,7 @@ lanes::FormulaLanes StartingLanes(std::int32_t remainderBy25) {
 // run in blocks of at most kPairsPerSubtotal, so no lane's subtotal holds more products than
 // that before it is added into the Count; the fewer than kFormulaLanes values of m left at the
 // end are the lanes' next products.
-Count SumFormulaInLanes(std::int32_t d, const lanes::FormulaLanes& start,
+Count sumFormulaInLanes(std::int32_t d, const lanes::FormulaLanes& start,
                         lanes::StepFunction step) {
     const std::int32_t mValues = d / 25 + 1;
     lanes::FormulaLanes state = start;
@@ -130,7 +130,7 @@ Count SumFormulaInLanes(std::int32_t d, const lanes::FormulaLanes& start,
 
 // The loops hold partial amounts in 32 bits and the subtotal bounds assume them, so an amount
 // beyond that range is refused rather than answered with a wrapped count.
-void RequireAmountIn32Bits(std::int64_t amount) {
+void requireAmountIn32Bits(std::int64_t amount) {
     if (amount < std::numeric_limits<std::int32_t>::min() ||
         amount > std::numeric_limits<std::int32_t>::max())
         throw std::out_of_range("coincount: the amount " + std::to_string(amount) +
@@ -139,8 +139,8 @@ void RequireAmountIn32Bits(std::int64_t amount) {
 
 // The loop over the 50-coins that both counters share: the sum of `countForD(D)` over
 // D = R + 50·k for k from 0 to B. Amounts below 0 cannot be paid and give 0.
-template <class CountForD> Count SumOverFifties(std::int64_t amount, CountForD countForD) {
-    RequireAmountIn32Bits(amount);
+template <class CountForD> Count sumOverFifties(std::int64_t amount, CountForD countForD) {
+    requireAmountIn32Bits(amount);
     if (amount < 0)
         return 0;
     Count count = 0;
@@ -152,21 +152,21 @@ template <class CountForD> Count SumOverFifties(std::int64_t amount, CountForD c
 }
 
 // The enumeration below the 50-coins: every number of 25-coins, one subtotal each.
-Count EnumerateQuarters(std::int32_t d) {
+Count enumerateQuarters(std::int32_t d) {
     Count count = 0;
     const std::int32_t quarters = d / 25;
     for (std::int32_t m = 0; m <= quarters; ++m)
-        count += EnumerateTensFivesOnes(d % 25 + 25 * m);
+        count += enumerateTensFivesOnes(d % 25 + 25 * m);
     return count;
 }
 
 // The vector code of `path`, or none for the scalar path.
-lanes::StepFunction StepFunctionOf([[maybe_unused]] FormulaPath path) {
+lanes::StepFunction stepFunctionOf([[maybe_unused]] FormulaPath path) {
 #if defined(__x86_64__)
     if (path == FormulaPath::Sse2)
-        return lanes::StepSse2;
+        return lanes::stepSse2;
     if (path == FormulaPath::Avx2)
-        return lanes::StepAvx2;
+        return lanes::stepAvx2;
 #endif
     return nullptr;
 }
@@ -178,7 +178,7 @@ constexpr bool kX86_64 = false;
 #endif
 
 // AVX2 in the processor, and the operating system saving the 256-bit registers.
-bool ProcessorHasAvx2() {
+bool processorHasAvx2() {
 #if defined(__x86_64__)
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2") != 0;
@@ -188,22 +188,22 @@ bool ProcessorHasAvx2() {
 }
 
 // The scalar path runs everywhere, so there is always one.
-FormulaPath FastestPath() {
+FormulaPath fastestPath() {
     constexpr std::array kWidestFirst{FormulaPath::Avx2, FormulaPath::Sse2, FormulaPath::Scalar};
     return *std::find_if(kWidestFirst.begin(), kWidestFirst.end(), CanRun);
 }
 
-Count SumFormulaOnPath(FormulaPath path, std::int64_t amount) {
-    const lanes::StepFunction step = StepFunctionOf(path);
+Count sumFormulaOnPath(FormulaPath path, std::int64_t amount) {
+    const lanes::StepFunction step = stepFunctionOf(path);
     if (step == nullptr)
-        return SumOverFifties(amount, SumFormulaInStreams);
+        return sumOverFifties(amount, sumFormulaInStreams);
     // An amount that is refused or below 0 never steps the lanes.
-    const lanes::FormulaLanes start = StartingLanes(static_cast<std::int32_t>(amount % 25));
-    return SumOverFifties(
-        amount, [step, &start](std::int32_t d) { return SumFormulaInLanes(d, start, step); });
+    const lanes::FormulaLanes start = startingLanes(static_cast<std::int32_t>(amount % 25));
+    return sumOverFifties(
+        amount, [step, &start](std::int32_t d) { return sumFormulaInLanes(d, start, step); });
 }
 
-void RequireRunnable(FormulaPath path) {
+void requireRunnable(FormulaPath path) {
     if (!CanRun(path))
         throw std::invalid_argument(
             "coincount: this processor cannot run the formula path asked for");
@@ -230,37 +230,37 @@ bool CanRun(FormulaPath path) {
     case FormulaPath::Sse2:
         return kX86_64;
     case FormulaPath::Avx2:
-        return kX86_64 && ProcessorHasAvx2();
+        return kX86_64 && processorHasAvx2();
     }
     return false;
 }
 
 FormulaPath ChosenFormulaPath() {
-    static const FormulaPath chosen = FastestPath();
+    static const FormulaPath chosen = fastestPath();
     return chosen;
 }
 
 Count CountOptimizedOn(FormulaPath path, std::int64_t amount) {
-    RequireRunnable(path);
-    return SumFormulaOnPath(path, amount);
+    requireRunnable(path);
+    return sumFormulaOnPath(path, amount);
 }
 
 Count CountWithoutFiftiesOn(FormulaPath path, std::int32_t amount) {
-    RequireRunnable(path);
+    requireRunnable(path);
     if (amount < 0)
         return 0;
-    const lanes::StepFunction step = StepFunctionOf(path);
+    const lanes::StepFunction step = stepFunctionOf(path);
     if (step == nullptr)
-        return SumFormulaInStreams(amount);
-    return SumFormulaInLanes(amount, StartingLanes(amount % 25), step);
+        return sumFormulaInStreams(amount);
+    return sumFormulaInLanes(amount, startingLanes(amount % 25), step);
 }
 
 Count CountBruteForce(std::int64_t amount) {
-    return SumOverFifties(amount, EnumerateQuarters);
+    return sumOverFifties(amount, enumerateQuarters);
 }
 
 Count CountOptimized(std::int64_t amount) {
-    return SumFormulaOnPath(ChosenFormulaPath(), amount);
+    return sumFormulaOnPath(ChosenFormulaPath(), amount);
 }
 
 } // namespace coincount

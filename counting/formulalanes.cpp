@@ -12,7 +12,7 @@ namespace coincount::lanes {
 
 // SSE2, on every x86-64 processor: four 128-bit registers of two 64-bit lanes each, lanes 0 and
 // 1 in the first. pmuludq multiplies the low 32-bit halves of both lanes into 64-bit products.
-void StepSse2(FormulaLanes& lanes, std::int32_t steps) {
+void stepSse2(FormulaLanes& lanes, std::int32_t steps) {
     constexpr std::size_t kRegisters = kFormulaLanes / 2;
     __m128i first[kRegisters]{};
     __m128i second[kRegisters]{};
@@ -39,7 +39,7 @@ void StepSse2(FormulaLanes& lanes, std::int32_t steps) {
 
 // AVX2: two 256-bit registers of four 64-bit lanes each, lanes 0 to 3 in the first. vpmuludq
 // multiplies the low 32-bit halves of all four lanes into 64-bit products.
-__attribute__((target("avx2"))) void StepAvx2(FormulaLanes& lanes, std::int32_t steps) {
+__attribute__((target("avx2"))) void stepAvx2(FormulaLanes& lanes, std::int32_t steps) {
     constexpr std::size_t kRegisters = kFormulaLanes / 4;
     __m256i first[kRegisters]{};
     __m256i second[kRegisters]{};

@@ -27,8 +27,8 @@ struct FormulaLanes {
 using StepFunction = void (*)(FormulaLanes& lanes, std::int32_t steps);
 
 #if defined(__x86_64__)
-void StepSse2(FormulaLanes& lanes, std::int32_t steps);
-void StepAvx2(FormulaLanes& lanes, std::int32_t steps);
+void stepSse2(FormulaLanes& lanes, std::int32_t steps);
+void stepAvx2(FormulaLanes& lanes, std::int32_t steps);
 #endif
 
 } // namespace coincount::lanes

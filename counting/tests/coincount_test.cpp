@@ -31,7 +31,7 @@ using coincount::CountWithoutFiftiesOn;
 using coincount::FormulaPath;
 
 // Decimal text of a Count, so that failures print the numbers past 2^64 readably.
-std::string Decimal(Count value) {
+std::string decimal(Count value) {
     if (value == 0)
         return "0";
     const bool negative = value < 0;
@@ -45,7 +45,7 @@ std::string Decimal(Count value) {
 
 // The number of ways to pay every amount from 0 to `largest` with `coins`, found the textbook
 // way: for each coin in turn, an amount can be paid as before or with one more of that coin.
-std::vector<Count> WaysUpTo(std::int64_t largest, std::initializer_list<std::size_t> coins) {
+std::vector<Count> waysUpTo(std::int64_t largest, std::initializer_list<std::size_t> coins) {
     std::vector<Count> ways(static_cast<std::size_t>(largest) + 1, 0);
     ways[0] = 1;
     for (const std::size_t coin : coins)
@@ -56,16 +56,16 @@ std::vector<Count> WaysUpTo(std::int64_t largest, std::initializer_list<std::siz
 
 // The oracle: its table is built once, up to the largest amount the tests ask about, and a
 // negative amount cannot be paid at all.
-Count OracleWays(std::int64_t amount) {
-    static const std::vector<Count> ways = WaysUpTo(3000000, {1, 5, 10, 25, 50});
+Count oracleWays(std::int64_t amount) {
+    static const std::vector<Count> ways = waysUpTo(3000000, {1, 5, 10, 25, 50});
     return amount < 0 ? 0 : ways.at(static_cast<std::size_t>(amount));
 }
 
 // The ways to pay any amount from 0 up with 25-, 10-, 5- and 1-coins. Over the amounts
 // r + 50·t of one remainder r they are a cubic in t (every coin divides 50), so the first four
 // of them in the textbook table give every other by Newton's forward differences.
-Count OracleWaysWithoutFifties(std::int32_t amount) {
-    static const std::vector<Count> ways = WaysUpTo(199, {1, 5, 10, 25});
+Count oracleWaysWithoutFifties(std::int32_t amount) {
+    static const std::vector<Count> ways = waysUpTo(199, {1, 5, 10, 25});
     constexpr std::size_t kTerms = 4;
     std::array<Count, kTerms> differences{};
     for (std::size_t i = 0; i < kTerms; ++i)
@@ -90,19 +90,19 @@ struct KnownCount {
 
 // How GoogleTest shows a row, in the test's listing and in its failures.
 void PrintTo(const KnownCount& row, std::ostream* out) {
-    *out << "amount " << row.amount << ", count " << Decimal(row.count);
+    *out << "amount " << row.amount << ", count " << decimal(row.count);
 }
 
-std::int64_t AmountOf(const KnownCount& row) {
+std::int64_t amountOf(const KnownCount& row) {
     return row.amount;
 }
-std::int64_t AmountOf(std::int64_t amount) {
+std::int64_t amountOf(std::int64_t amount) {
     return amount;
 }
 
 // Names a table row by its amount: Amount1000, AmountMinus20.
-template <class Row> std::string NameByAmount(const testing::TestParamInfo<Row>& row) {
-    std::string amount = std::to_string(AmountOf(row.param));
+template <class Row> std::string nameByAmount(const testing::TestParamInfo<Row>& row) {
+    std::string amount = std::to_string(amountOf(row.param));
     if (amount.front() == '-')
         amount.replace(0, 1, "Minus");
     return "Amount" + amount;
@@ -111,12 +111,12 @@ template <class Row> std::string NameByAmount(const testing::TestParamInfo<Row>&
 // The counts both counters must give. 7490 is the first amount whose count passes 2^31 - 1.
 class KnownCounts : public testing::TestWithParam<KnownCount> {};
 
-TEST_P(KnownCounts, BruteForceFindsThem) {
-    EXPECT_EQ(Decimal(CountBruteForce(GetParam().amount)), Decimal(GetParam().count));
+TEST_P(KnownCounts, bruteForceFindsThem) {
+    EXPECT_EQ(decimal(CountBruteForce(GetParam().amount)), decimal(GetParam().count));
 }
 
-TEST_P(KnownCounts, OptimizedFindsThem) {
-    EXPECT_EQ(Decimal(CountOptimized(GetParam().amount)), Decimal(GetParam().count));
+TEST_P(KnownCounts, optimizedFindsThem) {
+    EXPECT_EQ(decimal(CountOptimized(GetParam().amount)), decimal(GetParam().count));
 }
 
 INSTANTIATE_TEST_SUITE_P(Amounts, KnownCounts,
@@ -125,26 +125,26 @@ INSTANTIATE_TEST_SUITE_P(Amounts, KnownCounts,
                                          KnownCount{10, 4}, KnownCount{25, 13}, KnownCount{50, 50},
                                          KnownCount{100, 292}, KnownCount{1000, 801451},
                                          KnownCount{2000, 11712101}, KnownCount{7490, 2151817950}),
-                         NameByAmount<KnownCount>);
+                         nameByAmount<KnownCount>);
 
 // Known counts whose enumeration would take seconds each; 8915 is the first amount whose count
 // passes 2^32 - 1.
 class KnownLargeCounts : public testing::TestWithParam<KnownCount> {};
 
-TEST_P(KnownLargeCounts, OptimizedFindsThem) {
-    EXPECT_EQ(Decimal(CountOptimized(GetParam().amount)), Decimal(GetParam().count));
+TEST_P(KnownLargeCounts, optimizedFindsThem) {
+    EXPECT_EQ(decimal(CountOptimized(GetParam().amount)), decimal(GetParam().count));
 }
 
 INSTANTIATE_TEST_SUITE_P(Amounts, KnownLargeCounts,
                          testing::Values(KnownCount{7489, 2146113925}, KnownCount{8915, 4301466660},
                                          KnownCount{10000, 6794128501}),
-                         NameByAmount<KnownCount>);
+                         nameByAmount<KnownCount>);
 
 // Both counters against the oracle for every amount of a range; the enumeration's range
 // ends where its work would make the run slow in a debug or sanitizer build.
-TEST(AgainstOracle, BruteForceAgreesFromMinus100To1500) {
+TEST(AgainstOracle, bruteForceAgreesFromMinus100To1500) {
     for (std::int64_t amount = -100; amount <= 1500; ++amount)
-        ASSERT_EQ(Decimal(CountBruteForce(amount)), Decimal(OracleWays(amount)))
+        ASSERT_EQ(decimal(CountBruteForce(amount)), decimal(oracleWays(amount)))
             << "amount " << amount;
 }
 
@@ -157,40 +157,40 @@ protected:
             GTEST_SKIP() << "this processor cannot run the path";
     }
 
-    void ExpectOracleAt(std::int64_t amount) {
-        EXPECT_EQ(Decimal(CountOptimizedOn(GetParam(), amount)), Decimal(OracleWays(amount)))
+    void expectOracleAt(std::int64_t amount) {
+        EXPECT_EQ(decimal(CountOptimizedOn(GetParam(), amount)), decimal(oracleWays(amount)))
             << "amount " << amount;
     }
 };
 
-TEST_P(OnEveryPath, AgreesWithOracleFromMinus100To3000) {
+TEST_P(OnEveryPath, agreesWithOracleFromMinus100To3000) {
     for (std::int64_t amount = -100; amount <= 3000; ++amount)
-        ASSERT_EQ(Decimal(CountOptimizedOn(GetParam(), amount)), Decimal(OracleWays(amount)))
+        ASSERT_EQ(decimal(CountOptimizedOn(GetParam(), amount)), decimal(oracleWays(amount)))
             << "amount " << amount;
 }
 
 // Around and past 2^63 - 1, where a 64-bit total would wrap.
-TEST_P(OnEveryPath, AgreesWithOracleWhereA64BitTotalWouldWrap) {
+TEST_P(OnEveryPath, agreesWithOracleWhereA64BitTotalWouldWrap) {
     for (const std::int64_t amount : {1928569, 1928570, 3000000})
-        ExpectOracleAt(amount);
+        expectOracleAt(amount);
 }
 
 // The largest D, the amount itself, has amount div 25 + 1 values of m: here none (no D at
 // all), 1, and one less, as many and one more than a 128-bit register's lanes (2), a 256-bit
 // register's (4) and a step's (8), each at both ends of its run of 25 amounts; then as many as
 // a full block of 128 steps takes, one fewer and one more, and past several blocks.
-TEST_P(OnEveryPath, AgreesWithOracleWhereTheLanesLeaveATail) {
+TEST_P(OnEveryPath, agreesWithOracleWhereTheLanesLeaveATail) {
     for (const std::int64_t mValues : {0, 1, 2, 3, 4, 5, 7, 8, 9, 1023, 1024, 1025, 3073})
         for (const std::int64_t amount : {25 * mValues - 25, 25 * mValues - 1})
-            ExpectOracleAt(amount);
+            expectOracleAt(amount);
 }
 
 // The formula summed over the 25-coins up to the largest amount, where each product nears
 // 2^56 and a 64-bit subtotal holds no more than 128 of them before it is added into the count.
-TEST_P(OnEveryPath, AgreesWithOracleWithoutFiftiesUpToTheLargestAmount) {
+TEST_P(OnEveryPath, agreesWithOracleWithoutFiftiesUpToTheLargestAmount) {
     for (const std::int32_t amount : {0, 49, 3000, 123456789, 2147483599, 2147483647})
-        EXPECT_EQ(Decimal(CountWithoutFiftiesOn(GetParam(), amount)),
-                  Decimal(OracleWaysWithoutFifties(amount)))
+        EXPECT_EQ(decimal(CountWithoutFiftiesOn(GetParam(), amount)),
+                  decimal(oracleWaysWithoutFifties(amount)))
             << "amount " << amount;
 }
 
@@ -204,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, OnEveryPath,
 // (214748364810 into 4, 107374182400 into 0), and the extremes of the 64-bit argument.
 class Outside32Bits : public testing::TestWithParam<std::int64_t> {};
 
-TEST_P(Outside32Bits, BothCountersRefuseIt) {
+TEST_P(Outside32Bits, bothCountersRefuseIt) {
     EXPECT_THROW(CountBruteForce(GetParam()), std::out_of_range);
     EXPECT_THROW(CountOptimized(GetParam()), std::out_of_range);
 }
@@ -214,18 +214,18 @@ INSTANTIATE_TEST_SUITE_P(Amounts, Outside32Bits,
                                          std::int64_t{107374182400}, std::int64_t{214748364810},
                                          std::numeric_limits<std::int64_t>::min(),
                                          std::numeric_limits<std::int64_t>::max()),
-                         NameByAmount<std::int64_t>);
+                         nameByAmount<std::int64_t>);
 
 // The lowest amount of the range is taken, not refused: it cannot be paid.
-TEST(Inside32Bits, BothCountersGiveZeroForTheLowestAmount) {
-    EXPECT_EQ(Decimal(CountBruteForce(-2147483648)), "0");
-    EXPECT_EQ(Decimal(CountOptimized(-2147483648)), "0");
+TEST(Inside32Bits, bothCountersGiveZeroForTheLowestAmount) {
+    EXPECT_EQ(decimal(CountBruteForce(-2147483648)), "0");
+    EXPECT_EQ(decimal(CountOptimized(-2147483648)), "0");
 }
 
-TEST(Oracle, CountsPass2To63BetweenTheTwoAmounts) {
+TEST(Oracle, countsPass2To63BetweenTheTwoAmounts) {
     constexpr Count kInt64Max = INT64_MAX;
-    EXPECT_LE(OracleWays(1928569), kInt64Max);
-    EXPECT_GT(OracleWays(1928570), kInt64Max);
+    EXPECT_LE(oracleWays(1928569), kInt64Max);
+    EXPECT_GT(oracleWays(1928570), kInt64Max);
 }
 
 } // namespace
