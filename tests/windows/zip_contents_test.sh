@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The zip for Windows users holds, in one folder, Zelpa.exe, the project's licence and Qt's
-# licence texts; Zelpa.exe is stripped and imports only Windows' own DLLs (those of the system
+# The zip for Windows users holds, in one folder, Zelpa.exe, the project's licence, Qt's
+# licence texts and Qt's Czech translation where the program looks for it; Zelpa.exe is stripped and imports only Windows' own DLLs (those of the system
 # folder of a fresh Wine prefix, and Windows' API sets), so it needs no Qt or MinGW DLL beside it.
 #   zip_contents_test.sh ZIP OBJDUMP SYSTEM_FOLDER
 set -euo pipefail
@@ -9,7 +9,8 @@ folder=$(basename "$zip" .zip)
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 listing=$(unzip -Z1 "$zip")
-for file in Zelpa.exe LICENSE licenses/Qt/LGPL-3.0-only.txt licenses/Qt/GPL-3.0-only.txt; do
+for file in Zelpa.exe LICENSE licenses/Qt/LGPL-3.0-only.txt licenses/Qt/GPL-3.0-only.txt \
+    translations/qtbase_cs.qm; do
     grep -qx "$folder/$file" <<<"$listing" || fail "$zip holds no $folder/$file"
 done
 outside=$(grep -v "^$folder/" <<<"$listing" || true)
