@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# The Debian package: deb_test.sh CPACK CPACK_CONFIG SCRATCH_DIR VERSION APPSTREAM_ID makes it
-# with CPack, checks its control fields (the Qt 6 runtime and the window's font among its
-# dependencies), that apt can resolve them, and unpacks it into a scratch root to check the
-# files and start the program.
+# The Debian package: deb_test.sh CPACK CPACK_CONFIG SCRATCH_DIR VERSION APPSTREAM_ID QT_VERSION
+# makes it with CPack, checks its control fields (the Qt 6 runtime, the very Qt version it was
+# built with, and the window's font among its dependencies), that apt can resolve them, and
+# unpacks it into a scratch root to check the files and start the program.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/installed_tree.sh"
-cpack=$1 cpack_config=$2 scratch=$3 version=$4 appstream_id=$5
+cpack=$1 cpack_config=$2 scratch=$3 version=$4 appstream_id=$5 qt_version=$6
 
 # Whether a dependency list such as "libc6 (>= 2.34), libqt6core6 (>= 6.4.0)" names a package.
 depends_on() {
@@ -28,6 +28,8 @@ check_control_fields() {
     for package in libqt6widgets6 libqt6gui6 libqt6core6 libstdc++6 libc6 fonts-liberation; do
         depends_on "$depends" "$package" || fail "Depends does not name $package: $depends"
     done
+    [[ ", $depends," == *", qt6-base-abi (= $qt_version),"* ]] ||
+        fail "Depends does not hold the Qt it was built with, qt6-base-abi (= $qt_version): $depends"
     depends_on "$(dpkg-deb -f "$deb" Recommends)" qt6-translations-l10n ||
         fail "Recommends does not name qt6-translations-l10n"
 }
