@@ -1,7 +1,7 @@
-#include "coincount.h"
-#include "formulapath.h"
-#include "pathratios.h"
-#include "reference_counters.h"
+#include "bench/pathratios.h"
+#include "bench/reference_counters.h"
+#include "counting/coincount.h"
+#include "counting/formulapath.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>

@@ -1,4 +1,4 @@
-#include "pathratios.h"
+#include "bench/pathratios.h"
 
 #include <algorithm>
 #include <array>

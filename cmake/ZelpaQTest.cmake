@@ -29,7 +29,6 @@ endfunction()
 # (tests/windows/qtest_under_wine.py); the screens of SCREENS do not apply there. Its Wine prefix
 # has the window's font, MS Sans Serif, as Windows has it: Wine's own bitmaps of it.
 function(zelpa_add_qtest_under_wine name)
-    find_program(ZELPA_SYSTEM_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
     find_file(ZELPA_WINE_MS_SANS_SERIF sserife.fon PATHS /usr/share/wine/fonts NO_DEFAULT_PATH
               NO_CMAKE_FIND_ROOT_PATH REQUIRED)
     set(output ${CMAKE_CURRENT_BINARY_DIR}/${name})

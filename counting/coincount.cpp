@@ -1,7 +1,7 @@
-#include "coincount.h"
+#include "counting/coincount.h"
 
-#include "formulalanes.h"
-#include "formulapath.h"
+#include "counting/formulalanes.h"
+#include "counting/formulapath.h"
 
 #include <algorithm>
 #include <array>

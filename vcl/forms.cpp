@@ -1,11 +1,11 @@
-#include "forms.h"
+#include "vcl/forms.h"
 
 #ifdef ZELPA_X11_CLOSE_REQUESTS
-#include "closerequests.h"
+#include "vcl/closerequests.h"
 #endif
-#include "accessibility.h"
-#include "errorbox.h"
-#include "sysutils.h"
+#include "rtl/sysutils.h"
+#include "vcl/accessibility.h"
+#include "vcl/errorbox.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -276,7 +276,7 @@ void TApplication::Terminate() {
 }
 
 void TApplication::HandleException(const std::exception_ptr& error) const {
-    showBox(ShowErrorBox, m_title, ExceptionMessage(error));
+    showBox(ShowErrorBox, m_title, rtl::ExceptionMessage(error));
 }
 
 void TApplication::ShowFatalError(const std::string& message) const {
@@ -288,7 +288,7 @@ int TApplication::RunEntry(const std::function<void()>& entry) const {
         entry();
         return 0;
     } catch (...) {
-        ShowFatalError(ExceptionMessage(std::current_exception()));
+        ShowFatalError(rtl::ExceptionMessage(std::current_exception()));
         return 1;
     }
 }
@@ -300,7 +300,7 @@ void TApplication::showModally(TErrorBox& box) {
 void TApplication::showBox(const TErrorDisplay& display, const std::string& caption,
                            const std::string& message) {
     const QPointer<QWidget> active = QApplication::activeWindow();
-    TErrorBox box(toQString(caption), toQString(ErrorBoxText(message)), active);
+    TErrorBox box(toQString(caption), toQString(rtl::ErrorBoxText(message)), active);
     box.setWindowModality(Qt::ApplicationModal);
     display(box);
     if (active) {

@@ -1,5 +1,5 @@
-#include "coincount.h"
-#include "formulapath.h"
+#include "counting/coincount.h"
+#include "counting/formulapath.h"
 
 #include <array>
 #include <cstdint>

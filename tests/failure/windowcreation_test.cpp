@@ -1,6 +1,6 @@
-#include "forms.h"
-#include "widgettesting.h"
-#include "zelpa.h"
+#include "ui/zelpa.h"
+#include "vcl/forms.h"
+#include "vcl/tests/widgettesting.h"
 
 #include <QApplication>
 #include <QTest>

@@ -1,8 +1,8 @@
-#include "extctrls.h"
-#include "forms.h"
-#include "stdctrls.h"
-#include "sysutils.h"
-#include "widgettesting.h"
+#include "rtl/sysutils.h"
+#include "vcl/extctrls.h"
+#include "vcl/forms.h"
+#include "vcl/stdctrls.h"
+#include "vcl/tests/widgettesting.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -166,7 +166,7 @@ public:
 // Raises an exception of the kind named.
 void raise(const QString& kind) {
     if (kind == "conversion error") {
-        static_cast<void>(vcl::StrToInt(std::string("<b>x</b>") + '\0'));
+        static_cast<void>(rtl::StrToInt(std::string("<b>x</b>") + '\0'));
     } else if (kind == "standard exception") {
         throw std::runtime_error("no room");
     }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "errorbox.h"
-#include "forms.h"
+#include "vcl/errorbox.h"
+#include "vcl/forms.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

@@ -1,13 +1,15 @@
 #pragma once
 
-#include <concepts>
 #include <cstdint>
 #include <exception>
 #include <string>
+// Last: Qt's moc, which reads this header in the widget tests, cannot parse <concepts> as the
+// first header of a file.
+#include <concepts>
 
 // Run-time routines the window relies on: text to integer and back, the clock and the split
 // of a time span, and the text rules of the error box. Standard C++ only.
-namespace vcl {
+namespace rtl {
 
 /// Raised by StrToInt for a text that is not an integer; what() is the message.
 class EConvertError : public std::exception {
@@ -67,9 +69,6 @@ struct TTimeParts {
 /// Splits a span of milliseconds (a negative span counts as 0).
 TTimeParts DecodeTime(std::int64_t milliseconds);
 
-/// hours:minutes:seconds:milliseconds without leading zeros: 1005 ms gives "0:0:1:5".
-std::string ElapsedTimeText(std::int64_t milliseconds);
-
 /// The message of the exception that `error` holds: Message() of an EConvertError, NUL bytes
 /// and all, what() of any other standard exception, and "Unknown error" for anything else.
 std::string ExceptionMessage(const std::exception_ptr& error);
@@ -78,4 +77,4 @@ std::string ExceptionMessage(const std::exception_ptr& error);
 /// last character sorts after ".".
 std::string ErrorBoxText(const std::string& message);
 
-} // namespace vcl
+} // namespace rtl

@@ -1,11 +1,11 @@
-#include "sysutils.h"
+#include "rtl/sysutils.h"
 
 #include <chrono>
 #include <optional>
 #include <string_view>
 #include <utility>
 
-namespace vcl {
+namespace rtl {
 
 EConvertError::EConvertError(std::string message)
     : m_message(std::move(message)) {}
@@ -116,12 +116,6 @@ TTimeParts DecodeTime(std::int64_t milliseconds) {
                       static_cast<std::uint16_t>(n % 1'000)};
 }
 
-std::string ElapsedTimeText(std::int64_t milliseconds) {
-    const TTimeParts parts = DecodeTime(milliseconds);
-    return IntToStr(parts.Hour) + ":" + IntToStr(std::int32_t{parts.Min}) + ":" +
-           IntToStr(std::int32_t{parts.Sec}) + ":" + IntToStr(std::int32_t{parts.MSec});
-}
-
 std::string ExceptionMessage(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
@@ -140,4 +134,4 @@ std::string ErrorBoxText(const std::string& message) {
     return message;
 }
 
-} // namespace vcl
+} // namespace rtl
