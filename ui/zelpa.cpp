@@ -19,6 +19,9 @@ TForm1::TForm1(QWidget* parent)
     setupUi(this);
 }
 
+// "pracuji..." is set but never painted: the count runs in the message loop's own thread, so the
+// window paints again only once the time has replaced it. That is intended; the window does not
+// paint during a count.
 void TForm1::Button1Click([[maybe_unused]] vcl::TObject* Sender) {
     Label2->SetCaption("pracuji...");
     const std::int64_t start = rtl::Time();
