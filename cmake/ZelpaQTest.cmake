@@ -1,14 +1,16 @@
 # A QTest program of the widget layers, run by ctest on Qt's offscreen platform (under Wine in a
 # build for Windows, below).
-#   zelpa_add_qtest(NAME LIBS library... [SCREENS layout.json])
+#   zelpa_add_qtest(NAME LIBS library... [SCREENS layout.json] [EXPORTS])
 # builds NAME from NAME.cpp, links it to the libraries and to QTest, and runs it with the
 # screens of the offscreen platform's layout file SCREENS, or with its one default screen.
+# EXPORTS exports the program's own symbols, so that a test can name the frames of a call.
 # Every test function may take two minutes (sanitizer builds of the window are slow). Qt's own
 # texts (the menu items that tests pick) are English whatever the locale of the machine.
 function(zelpa_add_qtest name)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "" "SCREENS" "LIBS")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "EXPORTS" "SCREENS" "LIBS")
     add_executable(${name} ${name}.cpp)
     target_link_libraries(${name} PRIVATE ${arg_LIBS} Qt6::Test)
+    set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ${arg_EXPORTS})
     zelpa_set_warnings(${name})
     if(WIN32)
         zelpa_add_qtest_under_wine(${name})
