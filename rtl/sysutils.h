@@ -42,15 +42,17 @@ concept SignedInteger = requires(T dividend, T divisor) {
 template <SignedInteger Integer> std::string IntToStr(Integer value) {
     // Work with the negated magnitude so that the most negative value needs no special case.
     const bool negative = value < 0;
-    if (!negative)
+    if (!negative) {
         value = -value;
+    }
     std::string digits;
     do {
         digits.insert(digits.begin(), static_cast<char>('0' - static_cast<int>(value % 10)));
         value /= 10;
     } while (value != 0);
-    if (negative)
+    if (negative) {
         digits.insert(digits.begin(), '-');
+    }
     return digits;
 }
 
