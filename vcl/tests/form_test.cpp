@@ -20,7 +20,9 @@
 namespace {
 
 using widgettesting::ScaledBy;
+#ifndef _WIN32
 using widgettesting::ScreenLayout;
+#endif
 using widgettesting::TestForm;
 
 } // namespace
