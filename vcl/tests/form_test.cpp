@@ -4,6 +4,8 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QRadioButton>
@@ -257,11 +259,49 @@ static QSize clientSizeShowing(QSize visible, Qt::Orientations bars) {
                            bars.testFlag(Qt::Horizontal) ? thickness : 0);
 }
 
+// Counts the resizes of the widget it watches, while it lives.
+class ResizeCounter : public QObject {
+public:
+    explicit ResizeCounter(QWidget& watched) { watched.installEventFilter(this); }
+
+    int resizes() const { return m_resizes; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        m_resizes += event->type() == QEvent::Resize ? 1 : 0;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    int m_resizes = 0;
+};
+
+// Resizes `form` to `size` and waits until the windowing system has left it so for a quarter
+// of a second. Under Wine, on a busy machine, the window manager's answer to an earlier request
+// (the size the window was shown at) can arrive after the resize: the window goes back to that
+// size for a moment, which scrolls the controls back to the start, and then to `size` again.
+static void resizeAndLetItSettle(QWidget& form, QSize size) {
+    const ResizeCounter counter(form);
+    form.resize(size);
+    QElapsedTimer quiet;
+    quiet.start();
+    const QDeadlineTimer deadline(10'000);
+    int seen = counter.resizes();
+    while (quiet.elapsed() < 250 && !deadline.hasExpired()) {
+        QTest::qWait(10);
+        if (counter.resizes() != seen || form.size() != size) {
+            seen = counter.resizes();
+            quiet.restart();
+        }
+    }
+    QCOMPARE(form.size(), size);
+}
+
 // Too small for the controls (335 x 73): 184 x 34 of the client area stay visible beside and
 // above the scroll bars.
 static void showTooSmall(TestForm& window) {
     window.show();
-    window.form.resize(clientSizeShowing({184, 34}, Qt::Horizontal | Qt::Vertical));
+    resizeAndLetItSettle(window.form, clientSizeShowing({184, 34}, Qt::Horizontal | Qt::Vertical));
     QVERIFY(window.scrollBar(Qt::Horizontal)->isVisible());
     QVERIFY(window.scrollBar(Qt::Vertical)->isVisible());
 }
