@@ -1,5 +1,5 @@
-#include "forms.h"
-#include "zelpa.h"
+#include "ui/zelpa.h"
+#include "vcl/forms.h"
 
 // The program: the platform opens the display and creates the application object, then runs
 // the program's entry.

@@ -1,7 +1,7 @@
-#include "coincount.h"
-#include "formulapath.h"
-#include "pathratios.h"
-#include "reference_counters.h"
+#include "bench/pathratios.h"
+#include "bench/reference_counters.h"
+#include "counting/coincount.h"
+#include "counting/formulapath.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -76,8 +76,9 @@ std::vector<std::string> registerFormulaPaths() {
     using coincount::FormulaPath;
     std::vector<std::string> registered;
     for (const FormulaPath path : {FormulaPath::Scalar, FormulaPath::Sse2, FormulaPath::Avx2}) {
-        if (!coincount::CanRun(path))
+        if (!coincount::CanRun(path)) {
             continue;
+        }
         const std::string name = coincount::NameOf(path);
         auto* benchmark =
             benchmark::RegisterBenchmark(("BM_PerEvaluation/" + name).c_str(), [path](auto& state) {
@@ -85,8 +86,9 @@ std::vector<std::string> registerFormulaPaths() {
                     return coincount::CountOptimizedOn(path, amount);
                 });
             });
-        for (const std::int64_t amount : kFormulaAmounts)
+        for (const std::int64_t amount : kFormulaAmounts) {
             benchmark->Arg(amount);
+        }
         registered.push_back(name);
     }
     return registered;
@@ -97,8 +99,9 @@ bool printsToConsole(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (argument.rfind("--benchmark_format=", 0) == 0 &&
-            argument != "--benchmark_format=console")
+            argument != "--benchmark_format=console") {
             return false;
+        }
     }
     return true;
 }
@@ -107,11 +110,14 @@ bool printsToConsole(int argc, char** argv) {
 // SSE2 lanes.
 std::vector<PathRatiosReporter::Ratio> ratiosBetween(const std::vector<std::string>& paths) {
     std::vector<PathRatiosReporter::Ratio> ratios;
-    for (const std::string& path : paths)
-        if (path != "Scalar")
+    for (const std::string& path : paths) {
+        if (path != "Scalar") {
             ratios.emplace_back("Scalar", path);
-    if (std::find(paths.begin(), paths.end(), "Avx2") != paths.end())
+        }
+    }
+    if (std::find(paths.begin(), paths.end(), "Avx2") != paths.end()) {
         ratios.emplace_back("Sse2", "Avx2");
+    }
     return ratios;
 }
 
@@ -152,15 +158,17 @@ int main(int argc, char** argv) {
     std::vector<std::string> paths = registerFormulaPaths();
     const bool console = printsToConsole(argc, argv);
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
+    }
     const std::vector<PathRatiosReporter::Ratio> ratios = ratiosBetween(paths);
     paths.insert(paths.begin(), "CountOptimized");
     PathRatiosReporter reporter(paths, ratios);
-    if (console)
+    if (console) {
         benchmark::RunSpecifiedBenchmarks(&reporter);
-    else
+    } else {
         benchmark::RunSpecifiedBenchmarks();
+    }
     benchmark::Shutdown();
     return 0;
 }

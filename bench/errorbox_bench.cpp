@@ -1,4 +1,4 @@
-#include "errorbox.h"
+#include "vcl/errorbox.h"
 
 #include <QApplication>
 #include <QLoggingCategory>

@@ -1,4 +1,4 @@
-#include "reference_counters.h"
+#include "bench/reference_counters.h"
 
 namespace reference {
 

@@ -1,4 +1,4 @@
-#include "pathratios.h"
+#include "bench/pathratios.h"
 
 #include <algorithm>
 #include <array>
@@ -37,19 +37,22 @@ void PathRatiosReporter::ReportRuns(const std::vector<Run>& runs) {
         const auto counter = run.counters.find("per_evaluation");
         const bool median = run.aggregate_name == "median";
         const bool single = run.run_type == Run::RT_Iteration;
-        if (name.rfind(kPrefix, 0) == 0 && counter != run.counters.end() && (single || median))
+        if (name.rfind(kPrefix, 0) == 0 && counter != run.counters.end() && (single || median)) {
             record(name.substr(kPrefix.size()), run.run_name.args,
                    {counter->second.value * 1e9, median});
+        }
     }
 }
 
 // A median replaces the single runs it summarises; without repetitions the one run stands.
 void PathRatiosReporter::record(const std::string& path, const std::string& amount, Timing timing) {
     Timing& recorded = m_timings[{path, amount}];
-    if (timing.median || !recorded.median)
+    if (timing.median || !recorded.median) {
         recorded = timing;
-    if (std::find(m_amounts.begin(), m_amounts.end(), amount) == m_amounts.end())
+    }
+    if (std::find(m_amounts.begin(), m_amounts.end(), amount) == m_amounts.end()) {
         m_amounts.push_back(amount);
+    }
 }
 
 const PathRatiosReporter::Timing* PathRatiosReporter::find(const std::string& path,
@@ -76,11 +79,13 @@ void PathRatiosReporter::printRow(const std::string& amount) {
 
 void PathRatiosReporter::Finalize() {
     ConsoleReporter::Finalize();
-    if (m_amounts.empty())
+    if (m_amounts.empty()) {
         return;
+    }
     std::string header = cell("amount");
-    for (const std::string& path : m_paths)
+    for (const std::string& path : m_paths) {
         header += cell(path);
+    }
     for (const auto& [slower, faster] : m_ratios) {
         std::string ratio = slower;
         ratio += '/';
@@ -93,6 +98,7 @@ void PathRatiosReporter::Finalize() {
     std::sort(m_amounts.begin(), m_amounts.end(), [](const std::string& a, const std::string& b) {
         return std::stoll(a) < std::stoll(b);
     });
-    for (const std::string& amount : m_amounts)
+    for (const std::string& amount : m_amounts) {
         printRow(amount);
+    }
 }

@@ -1,4 +1,4 @@
-#include "reference_counters.h"
+#include "bench/reference_counters.h"
 
 namespace reference {
 
@@ -27,8 +27,9 @@ std::int64_t optimized64(std::int64_t amount) {
             count += formula(gEven, sEven);
             count += formula(gOdd, sOdd);
         }
-        if (quarters % 2 == 0)
+        if (quarters % 2 == 0) {
             count += formula(gEven, sEven);
+        }
     }
     return count;
 }

@@ -1,14 +1,16 @@
 # A QTest program of the widget layers, run by ctest on Qt's offscreen platform (under Wine in a
 # build for Windows, below).
-#   zelpa_add_qtest(NAME LIBS library... [SCREENS layout.json])
+#   zelpa_add_qtest(NAME LIBS library... [SCREENS layout.json] [EXPORTS])
 # builds NAME from NAME.cpp, links it to the libraries and to QTest, and runs it with the
 # screens of the offscreen platform's layout file SCREENS, or with its one default screen.
+# EXPORTS exports the program's own symbols, so that a test can name the frames of a call.
 # Every test function may take two minutes (sanitizer builds of the window are slow). Qt's own
 # texts (the menu items that tests pick) are English whatever the locale of the machine.
 function(zelpa_add_qtest name)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "" "SCREENS" "LIBS")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "EXPORTS" "SCREENS" "LIBS")
     add_executable(${name} ${name}.cpp)
     target_link_libraries(${name} PRIVATE ${arg_LIBS} Qt6::Test)
+    set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ${arg_EXPORTS})
     zelpa_set_warnings(${name})
     if(WIN32)
         zelpa_add_qtest_under_wine(${name})
@@ -29,7 +31,6 @@ endfunction()
 # (tests/windows/qtest_under_wine.py); the screens of SCREENS do not apply there. Its Wine prefix
 # has the window's font, MS Sans Serif, as Windows has it: Wine's own bitmaps of it.
 function(zelpa_add_qtest_under_wine name)
-    find_program(ZELPA_SYSTEM_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
     find_file(ZELPA_WINE_MS_SANS_SERIF sserife.fon PATHS /usr/share/wine/fonts NO_DEFAULT_PATH
               NO_CMAKE_FIND_ROOT_PATH REQUIRED)
     set(output ${CMAKE_CURRENT_BINARY_DIR}/${name})

@@ -21,7 +21,7 @@ set(zelpa_git_files ${CMAKE_CURRENT_LIST_DIR}/git-files.sh ${GIT_EXECUTABLE})
 
 # The folders whose code is ours; the build folders are never among them.
 string(REGEX REPLACE "([][.*+?^$(){}|\\])" "\\\\\\1" zelpa_source_regex "${CMAKE_SOURCE_DIR}")
-set(zelpa_own_regex "^${zelpa_source_regex}/(app|bench|counting|tests|ui|vcl)/")
+set(zelpa_own_regex "^${zelpa_source_regex}/(app|bench|counting|rtl|tests|ui|vcl)/")
 
 # Every file of ours in the compile database, and the findings in our own headers too.
 add_test(NAME static.clang_tidy
@@ -34,7 +34,6 @@ add_test(NAME static.clang_tidy
 # cppcheck does not read those headers.
 set(zelpa_cppcheck_moc)
 if(ZELPA_BUILD_GUI)
-    find_package(Qt6 REQUIRED COMPONENTS Core)
     get_target_property(qt_core_includes Qt6::Core INTERFACE_INCLUDE_DIRECTORIES)
     find_file(ZELPA_QT_METAMACROS qtmetamacros.h PATHS ${qt_core_includes} NO_DEFAULT_PATH
               REQUIRED)

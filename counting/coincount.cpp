@@ -1,7 +1,7 @@
-#include "coincount.h"
+#include "counting/coincount.h"
 
-#include "formulalanes.h"
-#include "formulapath.h"
+#include "counting/formulalanes.h"
+#include "counting/formulapath.h"
 
 #include <algorithm>
 #include <array>
@@ -89,8 +89,9 @@ Count sumFormulaInStreams(std::int32_t d) {
         count += subtotal;
         steps -= block;
     }
-    if (quarters % 2 == 0)
+    if (quarters % 2 == 0) {
         count += even.formula();
+    }
     return count;
 }
 
@@ -123,8 +124,9 @@ Count sumFormulaInLanes(std::int32_t d, const lanes::FormulaLanes& start,
         steps -= block;
     }
     const auto leftOver = static_cast<std::size_t>(mValues % lanes::kFormulaLanes);
-    for (std::size_t lane = 0; lane < leftOver; ++lane)
+    for (std::size_t lane = 0; lane < leftOver; ++lane) {
         count += static_cast<Count>(state.first[lane] * state.second[lane]);
+    }
     return count;
 }
 
@@ -132,22 +134,25 @@ Count sumFormulaInLanes(std::int32_t d, const lanes::FormulaLanes& start,
 // beyond that range is refused rather than answered with a wrapped count.
 void requireAmountIn32Bits(std::int64_t amount) {
     if (amount < std::numeric_limits<std::int32_t>::min() ||
-        amount > std::numeric_limits<std::int32_t>::max())
+        amount > std::numeric_limits<std::int32_t>::max()) {
         throw std::out_of_range("coincount: the amount " + std::to_string(amount) +
                                 " lies outside -2147483648 ... 2147483647");
+    }
 }
 
 // The loop over the 50-coins that both counters share: the sum of `countForD(D)` over
 // D = R + 50·k for k from 0 to B. Amounts below 0 cannot be paid and give 0.
 template <class CountForD> Count sumOverFifties(std::int64_t amount, CountForD countForD) {
     requireAmountIn32Bits(amount);
-    if (amount < 0)
+    if (amount < 0) {
         return 0;
+    }
     Count count = 0;
     const auto fifties = static_cast<std::int32_t>(amount / 50);
     const auto rest = static_cast<std::int32_t>(amount % 50);
-    for (std::int32_t k = 0; k <= fifties; ++k)
+    for (std::int32_t k = 0; k <= fifties; ++k) {
         count += countForD(rest + 50 * k);
+    }
     return count;
 }
 
@@ -155,18 +160,21 @@ template <class CountForD> Count sumOverFifties(std::int64_t amount, CountForD c
 Count enumerateQuarters(std::int32_t d) {
     Count count = 0;
     const std::int32_t quarters = d / 25;
-    for (std::int32_t m = 0; m <= quarters; ++m)
+    for (std::int32_t m = 0; m <= quarters; ++m) {
         count += enumerateTensFivesOnes(d % 25 + 25 * m);
+    }
     return count;
 }
 
 // The vector code of `path`, or none for the scalar path.
 lanes::StepFunction stepFunctionOf([[maybe_unused]] FormulaPath path) {
 #if defined(__x86_64__)
-    if (path == FormulaPath::Sse2)
+    if (path == FormulaPath::Sse2) {
         return lanes::stepSse2;
-    if (path == FormulaPath::Avx2)
+    }
+    if (path == FormulaPath::Avx2) {
         return lanes::stepAvx2;
+    }
 #endif
     return nullptr;
 }
@@ -195,8 +203,9 @@ FormulaPath fastestPath() {
 
 Count sumFormulaOnPath(FormulaPath path, std::int64_t amount) {
     const lanes::StepFunction step = stepFunctionOf(path);
-    if (step == nullptr)
+    if (step == nullptr) {
         return sumOverFifties(amount, sumFormulaInStreams);
+    }
     // An amount that is refused or below 0 never steps the lanes.
     const lanes::FormulaLanes start = startingLanes(static_cast<std::int32_t>(amount % 25));
     return sumOverFifties(
@@ -204,9 +213,10 @@ Count sumFormulaOnPath(FormulaPath path, std::int64_t amount) {
 }
 
 void requireRunnable(FormulaPath path) {
-    if (!CanRun(path))
+    if (!CanRun(path)) {
         throw std::invalid_argument(
             "coincount: this processor cannot run the formula path asked for");
+    }
 }
 
 } // namespace
@@ -247,11 +257,13 @@ Count CountOptimizedOn(FormulaPath path, std::int64_t amount) {
 
 Count CountWithoutFiftiesOn(FormulaPath path, std::int32_t amount) {
     requireRunnable(path);
-    if (amount < 0)
+    if (amount < 0) {
         return 0;
+    }
     const lanes::StepFunction step = stepFunctionOf(path);
-    if (step == nullptr)
+    if (step == nullptr) {
         return sumFormulaInStreams(amount);
+    }
     return sumFormulaInLanes(amount, startingLanes(amount % 25), step);
 }
 

@@ -1,4 +1,4 @@
-#include "formulalanes.h"
+#include "counting/formulalanes.h"
 
 #if defined(__x86_64__)
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "coincount.h"
+#include "counting/coincount.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "sysutils.h"
+#include "rtl/sysutils.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -8,7 +8,7 @@
 #include <regex>
 #include <string>
 
-// Feeds vcl::StrToInt arbitrary bytes and holds every answer against a second, deliberately
+// Feeds rtl::StrToInt arbitrary bytes and holds every answer against a second, deliberately
 // plain reading of the amount syntax (a regular expression and a range check), so that each
 // text the conversion accepts or rejects wrongly, any wrong value and any wrong error message
 // stops the run.
@@ -64,12 +64,12 @@ void require(bool holds, const char* what) {
 void checkAccepted(const std::optional<std::int32_t>& expected, std::int32_t value) {
     require(expected.has_value(), "accepted a text that is not an amount");
     require(*expected == value, "gave another value than the text stands for");
-    require(vcl::StrToInt(vcl::IntToStr(value)) == value,
+    require(rtl::StrToInt(rtl::IntToStr(value)) == value,
             "the value written by IntToStr does not convert back to itself");
 }
 
 void checkRejected(const std::optional<std::int32_t>& expected, const std::string& text,
-                   const vcl::EConvertError& error) {
+                   const rtl::EConvertError& error) {
     require(!expected.has_value(), "rejected a valid amount");
     require(error.Message() == "'" + text + "' is not a valid integer value",
             "the error message does not quote the text exactly");
@@ -82,8 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::optional<std::int32_t> expected = expectedValue(text);
     std::int32_t value = 0;
     try {
-        value = vcl::StrToInt(text);
-    } catch (const vcl::EConvertError& error) {
+        value = rtl::StrToInt(text);
+    } catch (const rtl::EConvertError& error) {
         checkRejected(expected, text, error);
         return 0;
     }

@@ -75,8 +75,8 @@ exec 3>&1 1>&2
 "$repo/scripts/deps.sh"
 
 jobs=${ZELPA_QT_JOBS:-$(($(nproc) < 10 ? $(nproc) : 10))}
-echo "Building Qt $qt_version for Windows into $prefix: a one-time step of about 80 CPU-minutes" \
-    "(some 10 minutes on 10 cores, 40 on 2)."
+echo "Building Qt $qt_version for Windows into $prefix: a one-time step of about 45 CPU-minutes" \
+    "(some 8 minutes on 10 cores, 21 on 2)."
 work=$prefix.work
 rm -rf "$work" "$prefix"
 mkdir -p "$work/apt/lists/partial" "$work/apt/cache/archives/partial" "$work/apt/sources.list.d"

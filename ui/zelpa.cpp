@@ -1,7 +1,8 @@
-#include "zelpa.h"
+#include "ui/zelpa.h"
 
-#include "coincount.h"
-#include "sysutils.h"
+#include "counting/coincount.h"
+#include "rtl/sysutils.h"
+#include "ui/elapsedtime.h"
 
 #include <cstdint>
 
@@ -18,13 +19,16 @@ TForm1::TForm1(QWidget* parent)
     setupUi(this);
 }
 
+// "pracuji..." is set but never painted: the count runs in the message loop's own thread, so the
+// window paints again only once the time has replaced it. That is intended; the window does not
+// paint during a count.
 void TForm1::Button1Click([[maybe_unused]] vcl::TObject* Sender) {
     Label2->SetCaption("pracuji...");
-    const std::int64_t start = vcl::Time();
+    const std::int64_t start = rtl::Time();
     const auto count =
         RadioGroup1->ItemIndex() == 0 ? &coincount::CountBruteForce : &coincount::CountOptimized;
-    const std::int64_t amount = vcl::StrToInt(Edit1->Text());
-    Label1->SetCaption(vcl::IntToStr(count(amount)));
-    const std::int64_t end = vcl::Time();
-    Label2->SetCaption(vcl::ElapsedTimeText(end - start));
+    const std::int64_t amount = rtl::StrToInt(Edit1->Text());
+    Label1->SetCaption(rtl::IntToStr(count(amount)));
+    const std::int64_t end = rtl::Time();
+    Label2->SetCaption(ElapsedTimeText(end - start));
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "forms.h"
 #include "ui_zelpa.h"
+#include "vcl/forms.h"
 
 // The main window: the amount field, the choice of method, the "Pocitej" button and the labels
 // that show the count and the time it took. Built from zelpa.ui; the fields carry the names of

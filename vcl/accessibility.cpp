@@ -1,8 +1,8 @@
-#include "accessibility.h"
+#include "vcl/accessibility.h"
 
-#include "errorbox.h"
-#include "forms.h"
-#include "stdctrls.h"
+#include "vcl/errorbox.h"
+#include "vcl/forms.h"
+#include "vcl/stdctrls.h"
 
 #include <QAccessibleWidget>
 #include <QScrollBar>

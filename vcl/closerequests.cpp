@@ -1,4 +1,4 @@
-#include "closerequests.h"
+#include "vcl/closerequests.h"
 
 #include <QApplication>
 #include <QWidget>

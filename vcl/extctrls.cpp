@@ -1,4 +1,4 @@
-#include "extctrls.h"
+#include "vcl/extctrls.h"
 
 #include <QRadioButton>
 #include <QResizeEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "forms.h"
+#include "vcl/forms.h"
 
 #include <QLabel>
 #include <QLineEdit>

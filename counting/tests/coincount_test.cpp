@@ -1,5 +1,5 @@
-#include "coincount.h"
-#include "formulapath.h"
+#include "counting/coincount.h"
+#include "counting/formulapath.h"
 
 #include <array>
 #include <cstdint>
@@ -32,8 +32,9 @@ using coincount::FormulaPath;
 
 // Decimal text of a Count, so that failures print the numbers past 2^64 readably.
 std::string decimal(Count value) {
-    if (value == 0)
+    if (value == 0) {
         return "0";
+    }
     const bool negative = value < 0;
     std::string digits;
     for (; value != 0; value /= 10) {
@@ -48,9 +49,11 @@ std::string decimal(Count value) {
 std::vector<Count> waysUpTo(std::int64_t largest, std::initializer_list<std::size_t> coins) {
     std::vector<Count> ways(static_cast<std::size_t>(largest) + 1, 0);
     ways[0] = 1;
-    for (const std::size_t coin : coins)
-        for (std::size_t amount = coin; amount < ways.size(); ++amount)
+    for (const std::size_t coin : coins) {
+        for (std::size_t amount = coin; amount < ways.size(); ++amount) {
             ways[amount] += ways[amount - coin];
+        }
+    }
     return ways;
 }
 
@@ -68,11 +71,14 @@ Count oracleWaysWithoutFifties(std::int32_t amount) {
     static const std::vector<Count> ways = waysUpTo(199, {1, 5, 10, 25});
     constexpr std::size_t kTerms = 4;
     std::array<Count, kTerms> differences{};
-    for (std::size_t i = 0; i < kTerms; ++i)
+    for (std::size_t i = 0; i < kTerms; ++i) {
         differences[i] = ways[static_cast<std::size_t>(amount % 50) + 50 * i];
-    for (std::size_t order = 1; order < kTerms; ++order)
-        for (std::size_t i = kTerms - 1; i >= order; --i)
+    }
+    for (std::size_t order = 1; order < kTerms; ++order) {
+        for (std::size_t i = kTerms - 1; i >= order; --i) {
             differences[i] -= differences[i - 1];
+        }
+    }
     const Count t = amount / 50;
     Count binomial = 1; // t choose i
     Count total = 0;
@@ -103,8 +109,9 @@ std::int64_t amountOf(std::int64_t amount) {
 // Names a table row by its amount: Amount1000, AmountMinus20.
 template <class Row> std::string nameByAmount(const testing::TestParamInfo<Row>& row) {
     std::string amount = std::to_string(amountOf(row.param));
-    if (amount.front() == '-')
+    if (amount.front() == '-') {
         amount.replace(0, 1, "Minus");
+    }
     return "Amount" + amount;
 }
 
@@ -143,9 +150,10 @@ INSTANTIATE_TEST_SUITE_P(Amounts, KnownLargeCounts,
 // Both counters against the oracle for every amount of a range; the enumeration's range
 // ends where its work would make the run slow in a debug or sanitizer build.
 TEST(AgainstOracle, bruteForceAgreesFromMinus100To1500) {
-    for (std::int64_t amount = -100; amount <= 1500; ++amount)
+    for (std::int64_t amount = -100; amount <= 1500; ++amount) {
         ASSERT_EQ(decimal(CountBruteForce(amount)), decimal(oracleWays(amount)))
             << "amount " << amount;
+    }
 }
 
 // Every way CountOptimized can sum its formula, against the oracle; a path this processor
@@ -153,8 +161,9 @@ TEST(AgainstOracle, bruteForceAgreesFromMinus100To1500) {
 class OnEveryPath : public testing::TestWithParam<FormulaPath> {
 protected:
     void SetUp() override {
-        if (!CanRun(GetParam()))
+        if (!CanRun(GetParam())) {
             GTEST_SKIP() << "this processor cannot run the path";
+        }
     }
 
     void expectOracleAt(std::int64_t amount) {
@@ -164,15 +173,17 @@ protected:
 };
 
 TEST_P(OnEveryPath, agreesWithOracleFromMinus100To3000) {
-    for (std::int64_t amount = -100; amount <= 3000; ++amount)
+    for (std::int64_t amount = -100; amount <= 3000; ++amount) {
         ASSERT_EQ(decimal(CountOptimizedOn(GetParam(), amount)), decimal(oracleWays(amount)))
             << "amount " << amount;
+    }
 }
 
 // Around and past 2^63 - 1, where a 64-bit total would wrap.
 TEST_P(OnEveryPath, agreesWithOracleWhereA64BitTotalWouldWrap) {
-    for (const std::int64_t amount : {1928569, 1928570, 3000000})
+    for (const std::int64_t amount : {1928569, 1928570, 3000000}) {
         expectOracleAt(amount);
+    }
 }
 
 // The largest D, the amount itself, has amount div 25 + 1 values of m: here none (no D at
@@ -180,18 +191,21 @@ TEST_P(OnEveryPath, agreesWithOracleWhereA64BitTotalWouldWrap) {
 // register's (4) and a step's (8), each at both ends of its run of 25 amounts; then as many as
 // a full block of 128 steps takes, one fewer and one more, and past several blocks.
 TEST_P(OnEveryPath, agreesWithOracleWhereTheLanesLeaveATail) {
-    for (const std::int64_t mValues : {0, 1, 2, 3, 4, 5, 7, 8, 9, 1023, 1024, 1025, 3073})
-        for (const std::int64_t amount : {25 * mValues - 25, 25 * mValues - 1})
+    for (const std::int64_t mValues : {0, 1, 2, 3, 4, 5, 7, 8, 9, 1023, 1024, 1025, 3073}) {
+        for (const std::int64_t amount : {25 * mValues - 25, 25 * mValues - 1}) {
             expectOracleAt(amount);
+        }
+    }
 }
 
 // The formula summed over the 25-coins up to the largest amount, where each product nears
 // 2^56 and a 64-bit subtotal holds no more than 128 of them before it is added into the count.
 TEST_P(OnEveryPath, agreesWithOracleWithoutFiftiesUpToTheLargestAmount) {
-    for (const std::int32_t amount : {0, 49, 3000, 123456789, 2147483599, 2147483647})
+    for (const std::int32_t amount : {0, 49, 3000, 123456789, 2147483599, 2147483647}) {
         EXPECT_EQ(decimal(CountWithoutFiftiesOn(GetParam(), amount)),
                   decimal(oracleWaysWithoutFifties(amount)))
             << "amount " << amount;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, OnEveryPath,

@@ -1,6 +1,6 @@
-#include "forms.h"
-#include "widgettesting.h"
-#include "zelpa.h"
+#include "ui/zelpa.h"
+#include "vcl/forms.h"
+#include "vcl/tests/widgettesting.h"
 
 #include <QApplication>
 #include <QTest>
@@ -13,7 +13,8 @@
 
 // When the main window cannot be created, the program must not show a half-built window or
 // run its message loop: the last-resort "Application Error" box reports the error and the
-// program's entry gives exit code 1.
+// program's entry gives exit code 1. Form1 is stored as the construction begins and set back
+// to null when it fails.
 class WindowCreationTest : public QObject {
     Q_OBJECT
 
@@ -47,6 +48,9 @@ void WindowCreationTest::failedCreationShowsApplicationErrorAndGivesOne_data() {
         << Failure([] { throw std::bad_alloc(); }) << QStringLiteral("std::bad_alloc.");
     QTest::newRow("a message") << Failure([] { throw std::runtime_error("No window handle"); })
                                << QStringLiteral("No window handle.");
+    QTest::newRow("a message in lower case")
+        << Failure([] { throw std::runtime_error("no window handle"); })
+        << QStringLiteral("no window handle.");
     QTest::newRow("a message ending in a full stop")
         << Failure([] { throw std::runtime_error("No window handle."); })
         << QStringLiteral("No window handle.");
@@ -64,9 +68,14 @@ void WindowCreationTest::failedCreationShowsApplicationErrorAndGivesOne() {
     vcl::TApplication application;
     application.ShowFatalErrorBox = recordInto(fatalBoxes);
     application.ShowErrorBox = recordInto(errorBoxes);
-    application.OnFormConstruction = failure;
+    bool storedAtOnce = false;
+    application.OnFormConstruction = [&] {
+        storedAtOnce = Form1 != nullptr;
+        failure();
+    };
 
     QCOMPARE(application.RunEntry(&ProgramEntry), 1);
+    QVERIFY(storedAtOnce);
 
     QCOMPARE(fatalBoxes.size(), std::size_t{1});
     QVERIFY(errorBoxes.empty());

@@ -1,8 +1,8 @@
-#include "extctrls.h"
-#include "forms.h"
-#include "stdctrls.h"
-#include "widgettesting.h"
-#include "zelpa.h"
+#include "ui/zelpa.h"
+#include "vcl/extctrls.h"
+#include "vcl/forms.h"
+#include "vcl/stdctrls.h"
+#include "vcl/tests/widgettesting.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

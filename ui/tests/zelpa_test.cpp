@@ -1,8 +1,8 @@
-#include "extctrls.h"
-#include "forms.h"
-#include "stdctrls.h"
-#include "widgettesting.h"
-#include "zelpa.h"
+#include "ui/zelpa.h"
+#include "vcl/extctrls.h"
+#include "vcl/forms.h"
+#include "vcl/stdctrls.h"
+#include "vcl/tests/widgettesting.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -13,7 +13,6 @@
 #include <QTest>
 #include <functional>
 #include <memory>
-#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -54,7 +53,6 @@ private slots:
     void cleanup();
 
     void startUpShowsTheWindowAsDesignedAndEndsWithZero();
-    void startUpEndsWithOneWhenTheWindowCannotBeCreated();
     void controlStandsWhereDesigned_data();
     void controlStandsWhereDesigned();
     void methodItemsStandInOneColumn();
@@ -136,23 +134,6 @@ void ZelpaTest::startUpShowsTheWindowAsDesignedAndEndsWithZero() {
     });
     QCOMPARE(m_application->RunEntry(ProgramEntry), 0);
     QVERIFY(checked);
-}
-
-void ZelpaTest::startUpEndsWithOneWhenTheWindowCannotBeCreated() {
-    bool storedAtOnce = false;
-    m_application->OnFormConstruction = [&] {
-        storedAtOnce = Form1 != nullptr;
-        throw std::runtime_error("no window handle");
-    };
-    QString fatalCaption;
-    m_application->ShowFatalErrorBox = [&](vcl::TErrorBox& box) {
-        fatalCaption = box.windowTitle();
-    };
-
-    QCOMPARE(m_application->RunEntry(ProgramEntry), 1);
-    QVERIFY(storedAtOnce);
-    QVERIFY(!Form1);
-    QCOMPARE(fatalCaption, "Application Error");
 }
 
 void ZelpaTest::controlStandsWhereDesigned_data() {

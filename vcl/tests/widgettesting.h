@@ -1,23 +1,31 @@
 #pragma once
 
-#include "errorbox.h"
-#include "forms.h"
+#include "vcl/errorbox.h"
+#include "vcl/extctrls.h"
+#include "vcl/forms.h"
+#include "vcl/stdctrls.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <functional>
+#include <private/qhighdpiscaling_p.h>
+#include <qpa/qplatformnativeinterface.h>
 #include <utility>
 #include <vector>
 
 // What the widget tests share: a click, a drag and a context menu as the windowing system
-// delivers them, acting from within a modal loop, and what an error box showed.
+// delivers them, acting from within a modal loop, what an error box showed, a window of
+// controls built in code, and the display scaled or its offscreen screens laid out anew.
 namespace widgettesting {
 
 // What an error box showed.
@@ -139,5 +147,110 @@ private:
     std::function<void(vcl::TErrorBox*)> m_act;
     QTimer m_poll;
 };
+
+// A window with two edit fields around a radio group and a button after them, built in code as
+// the program's description builds its own.
+struct TestForm {
+    TestForm() {
+        form.setProperty("FontName", "MS Sans Serif");
+        form.setProperty("FontHeight", -11);
+        form.resize(392, 102);
+        before->setGeometry(8, 16, 57, 21);
+        group->setGeometry(72, 6, 105, 41);
+        group->setProperty("Caption", "choice");
+        group->setProperty("Items", QStringList{"first", "second"});
+        after->setGeometry(184, 16, 57, 21);
+        button->setGeometry(260, 14, 75, 25);
+        label->move(8, 60);
+    }
+
+    void show() {
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+    }
+
+    QScrollBar* scrollBar(Qt::Orientation orientation) const {
+        const auto bars = form.findChildren<QScrollBar*>(Qt::FindDirectChildrenOnly);
+        return *std::find_if(bars.begin(), bars.end(), [orientation](const QScrollBar* bar) {
+            return bar->orientation() == orientation;
+        });
+    }
+
+    /// How far the controls are scrolled, left and up.
+    QPoint scrolled() const {
+        return {scrollBar(Qt::Horizontal)->value(), scrollBar(Qt::Vertical)->value()};
+    }
+
+    vcl::TForm form;
+    vcl::TEdit* before = new vcl::TEdit(&form);
+    vcl::TRadioGroup* group = new vcl::TRadioGroup(&form);
+    vcl::TEdit* after = new vcl::TEdit(&form);
+    vcl::TButton* button = new vcl::TButton(&form);
+    vcl::TLabel* label = new vcl::TLabel(&form);
+};
+
+// Everything drawn scaled by `factor`, as QT_SCALE_FACTOR does, for as long as it lives.
+class ScaledBy {
+public:
+    explicit ScaledBy(qreal factor) { QHighDpiScaling::setGlobalFactor(factor); }
+    ~ScaledBy() { QHighDpiScaling::setGlobalFactor(1); }
+
+    ScaledBy(const ScaledBy&) = delete;
+    ScaledBy& operator=(const ScaledBy&) = delete;
+};
+
+#ifndef _WIN32
+// The offscreen platform's screens replaced by `screens` for as long as it lives, the first of
+// them the primary. The platform keeps a screen that is in both layouts where it stands in its
+// list, so the new screens, named apart from the old, come before the old ones go.
+class ScreenLayout {
+public:
+    explicit ScreenLayout(const QList<QRect>& screens)
+        : m_previous(configuration()["screens"].toArray()) {
+        QJsonArray layout;
+        for (const QRect& screen : screens) {
+            layout.append(QJsonObject{{"name", QString("layout %1").arg(layout.size())},
+                                      {"x", screen.x()},
+                                      {"y", screen.y()},
+                                      {"width", screen.width()},
+                                      {"height", screen.height()}});
+        }
+        replaceScreensBy(layout);
+    }
+    ~ScreenLayout() { replaceScreensBy(m_previous); }
+
+    ScreenLayout(const ScreenLayout&) = delete;
+    ScreenLayout& operator=(const ScreenLayout&) = delete;
+
+private:
+    using Configuration = QJsonObject (*)(QPlatformNativeInterface*);
+    using SetConfiguration = void (*)(const QJsonObject&, QPlatformNativeInterface*);
+
+    static void* platformFunction(const char* name) {
+        return QGuiApplication::platformNativeInterface()->nativeResourceForIntegration(name);
+    }
+    static QJsonObject configuration() {
+        const auto read = reinterpret_cast<Configuration>(platformFunction("configuration"));
+        return read(QGuiApplication::platformNativeInterface());
+    }
+    static void setConfiguration(const QJsonObject& configuration) {
+        const auto write = reinterpret_cast<SetConfiguration>(platformFunction("setConfiguration"));
+        write(configuration, QGuiApplication::platformNativeInterface());
+    }
+    static void replaceScreensBy(const QJsonArray& screens) {
+        QJsonObject changed = configuration();
+        QJsonArray both = changed["screens"].toArray();
+        for (const auto& screen : screens) {
+            both.append(screen);
+        }
+        changed["screens"] = both;
+        setConfiguration(changed);
+        changed["screens"] = screens;
+        setConfiguration(changed);
+    }
+
+    QJsonArray m_previous;
+};
+#endif
 
 } // namespace widgettesting

@@ -1,11 +1,11 @@
-#include "sysutils.h"
+#include "rtl/sysutils.h"
 
 #include <chrono>
 #include <optional>
 #include <string_view>
 #include <utility>
 
-namespace vcl {
+namespace rtl {
 
 EConvertError::EConvertError(std::string message)
     : m_message(std::move(message)) {}
@@ -28,12 +28,15 @@ bool isDecimalDigit(char c) {
 }
 
 int hexDigitValue(char c) {
-    if (isDecimalDigit(c))
+    if (isDecimalDigit(c)) {
         return c - '0';
-    if (c >= 'a' && c <= 'f')
+    }
+    if (c >= 'a' && c <= 'f') {
         return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
+    }
+    if (c >= 'A' && c <= 'F') {
         return c - 'A' + 10;
+    }
     return -1;
 }
 
@@ -45,34 +48,41 @@ std::optional<std::int32_t> parseDecimal(std::string_view text) {
         negative = text.front() == '-';
         text.remove_prefix(1);
     }
-    if (text.empty())
+    if (text.empty()) {
         return std::nullopt;
+    }
     const std::int64_t limit = negative ? -kMinInt32 : kMaxInt32;
     std::int64_t magnitude = 0;
     for (const char c : text) {
-        if (!isDecimalDigit(c))
+        if (!isDecimalDigit(c)) {
             return std::nullopt;
+        }
         magnitude = magnitude * 10 + (c - '0');
-        if (magnitude > limit)
+        if (magnitude > limit) {
             return std::nullopt;
+        }
     }
     return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
 }
 
 // Hexadecimal digits after a prefix: at most eight significant ones, read as a 32-bit pattern.
 std::optional<std::int32_t> parseHexadecimal(std::string_view digits) {
-    if (digits.empty())
+    if (digits.empty()) {
         return std::nullopt;
+    }
     std::uint32_t pattern = 0;
     int significant = 0;
     for (const char c : digits) {
         const int value = hexDigitValue(c);
-        if (value < 0)
+        if (value < 0) {
             return std::nullopt;
-        if (significant > 0 || value != 0)
+        }
+        if (significant > 0 || value != 0) {
             ++significant;
-        if (significant > 8)
+        }
+        if (significant > 8) {
             return std::nullopt;
+        }
         pattern = pattern << 4 | static_cast<std::uint32_t>(value);
     }
     return static_cast<std::int32_t>(pattern);
@@ -80,27 +90,31 @@ std::optional<std::int32_t> parseHexadecimal(std::string_view digits) {
 
 std::optional<std::string_view> afterHexPrefix(std::string_view text) {
     for (const std::string_view prefix : {"0x", "0X", "$", "x", "X"}) {
-        if (text.starts_with(prefix))
+        if (text.starts_with(prefix)) {
             return text.substr(prefix.size());
+        }
     }
     return std::nullopt;
 }
 
 std::optional<std::int32_t> parseInteger(std::string_view text) {
     const auto firstNonSpace = text.find_first_not_of(' ');
-    if (firstNonSpace == std::string_view::npos)
+    if (firstNonSpace == std::string_view::npos) {
         return std::nullopt;
+    }
     text.remove_prefix(firstNonSpace);
-    if (const auto hexDigits = afterHexPrefix(text))
+    if (const auto hexDigits = afterHexPrefix(text)) {
         return parseHexadecimal(*hexDigits);
+    }
     return parseDecimal(text);
 }
 
 } // namespace
 
 std::int32_t StrToInt(const std::string& text) {
-    if (const auto value = parseInteger(text))
+    if (const auto value = parseInteger(text)) {
         return *value;
+    }
     throw EConvertError("'" + text + "' is not a valid integer value");
 }
 
@@ -116,12 +130,6 @@ TTimeParts DecodeTime(std::int64_t milliseconds) {
                       static_cast<std::uint16_t>(n % 1'000)};
 }
 
-std::string ElapsedTimeText(std::int64_t milliseconds) {
-    const TTimeParts parts = DecodeTime(milliseconds);
-    return IntToStr(parts.Hour) + ":" + IntToStr(std::int32_t{parts.Min}) + ":" +
-           IntToStr(std::int32_t{parts.Sec}) + ":" + IntToStr(std::int32_t{parts.MSec});
-}
-
 std::string ExceptionMessage(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
@@ -135,9 +143,10 @@ std::string ExceptionMessage(const std::exception_ptr& error) {
 }
 
 std::string ErrorBoxText(const std::string& message) {
-    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') {
         return message + ".";
+    }
     return message;
 }
 
-} // namespace vcl
+} // namespace rtl

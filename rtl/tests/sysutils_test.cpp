@@ -1,4 +1,4 @@
-#include "sysutils.h"
+#include "rtl/sysutils.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -44,7 +44,7 @@ using AcceptedRow = Row<std::string, std::int32_t>;
 class StrToIntAccepts : public testing::TestWithParam<AcceptedRow> {};
 
 TEST_P(StrToIntAccepts, givesTheValue) {
-    EXPECT_EQ(vcl::StrToInt(GetParam().input), GetParam().expected);
+    EXPECT_EQ(rtl::StrToInt(GetParam().input), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -90,9 +90,9 @@ class StrToIntRejects : public testing::TestWithParam<RejectedRow> {};
 TEST_P(StrToIntRejects, throwsEConvertErrorQuotingTheText) {
     const std::string& text = GetParam().input;
     try {
-        const std::int32_t value = vcl::StrToInt(text);
+        const std::int32_t value = rtl::StrToInt(text);
         ADD_FAILURE() << "accepted, giving " << value;
-    } catch (const vcl::EConvertError& error) {
+    } catch (const rtl::EConvertError& error) {
         EXPECT_EQ(error.Message(), "'" + text + "' is not a valid integer value");
         const std::string& message = error.Message();
         EXPECT_EQ(error.what(), message.substr(0, message.find('\0')));
@@ -153,22 +153,22 @@ template <typename Narrow> bool fits(TInt128 value) {
 
 // IntToStr takes the signed types whose arithmetic stays in them; an unsigned value would come
 // out as the digits of its negation, and a narrower one is widened by the caller.
-static_assert(vcl::SignedInteger<std::int32_t> && vcl::SignedInteger<std::int64_t> &&
-              vcl::SignedInteger<TInt128>);
-static_assert(!vcl::SignedInteger<std::uint32_t> && !vcl::SignedInteger<std::uint64_t> &&
-              !vcl::SignedInteger<std::int16_t> && !vcl::SignedInteger<double>);
+static_assert(rtl::SignedInteger<std::int32_t> && rtl::SignedInteger<std::int64_t> &&
+              rtl::SignedInteger<TInt128>);
+static_assert(!rtl::SignedInteger<std::uint32_t> && !rtl::SignedInteger<std::uint64_t> &&
+              !rtl::SignedInteger<std::int16_t> && !rtl::SignedInteger<double>);
 
 class IntToStrWrites : public testing::TestWithParam<DecimalRow> {};
 
 TEST_P(IntToStrWrites, theDecimalDigits) {
     const TInt128 value = GetParam().input;
     const std::string& text = GetParam().expected;
-    EXPECT_EQ(vcl::IntToStr(value), text);
+    EXPECT_EQ(rtl::IntToStr(value), text);
     if (fits<std::int64_t>(value)) {
-        EXPECT_EQ(vcl::IntToStr(static_cast<std::int64_t>(value)), text);
+        EXPECT_EQ(rtl::IntToStr(static_cast<std::int64_t>(value)), text);
     }
     if (fits<std::int32_t>(value)) {
-        EXPECT_EQ(vcl::IntToStr(static_cast<std::int32_t>(value)), text);
+        EXPECT_EQ(rtl::IntToStr(static_cast<std::int32_t>(value)), text);
     }
 }
 
@@ -185,46 +185,42 @@ INSTANTIATE_TEST_SUITE_P(
         DecimalRow{"Int128Min", kInt128Min, "-170141183460469231731687303715884105728"}),
     rowName<DecimalRow>);
 
-// --- DecodeTime and ElapsedTimeText -------------------------------------------------------
+// --- DecodeTime ---------------------------------------------------------------------------
 
 struct SpanRow {
     std::string name;
     std::int64_t milliseconds;
-    vcl::TTimeParts parts;
-    std::string text;
+    rtl::TTimeParts parts;
 };
 
-class ElapsedTime : public testing::TestWithParam<SpanRow> {};
+class DecodeTime : public testing::TestWithParam<SpanRow> {};
 
-TEST_P(ElapsedTime, splitsAndWritesTheSpan) {
+TEST_P(DecodeTime, splitsTheSpan) {
     const SpanRow& row = GetParam();
-    const vcl::TTimeParts parts = vcl::DecodeTime(row.milliseconds);
+    const rtl::TTimeParts parts = rtl::DecodeTime(row.milliseconds);
     EXPECT_EQ(parts.Hour, row.parts.Hour);
     EXPECT_EQ(parts.Min, row.parts.Min);
     EXPECT_EQ(parts.Sec, row.parts.Sec);
     EXPECT_EQ(parts.MSec, row.parts.MSec);
-    EXPECT_EQ(vcl::ElapsedTimeText(row.milliseconds), row.text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Spans, ElapsedTime,
-    testing::Values(SpanRow{"Nothing_0", 0, {0, 0, 0, 0}, "0:0:0:0"},
-                    SpanRow{"Ms_999", 999, {0, 0, 0, 999}, "0:0:0:999"},
-                    SpanRow{"Ms_1005", 1005, {0, 0, 1, 5}, "0:0:1:5"},
-                    SpanRow{"Ms_60000", 60'000, {0, 1, 0, 0}, "0:1:0:0"},
-                    SpanRow{"Ms_62034", 62'034, {0, 1, 2, 34}, "0:1:2:34"},
-                    SpanRow{"DayLess1Ms", 86'399'999, {23, 59, 59, 999}, "23:59:59:999"},
-                    SpanRow{"OneDay", 86'400'000, {24, 0, 0, 0}, "24:0:0:0"},
-                    SpanRow{"Hours_25_1_1_1", 90'061'001, {25, 1, 1, 1}, "25:1:1:1"},
-                    SpanRow{
-                        "HoursPast16Bits", 70'000LL * 3'600'000, {70'000, 0, 0, 0}, "70000:0:0:0"},
-                    SpanRow{"Negative", -5, {0, 0, 0, 0}, "0:0:0:0"}),
+    Spans, DecodeTime,
+    testing::Values(SpanRow{"Nothing_0", 0, {0, 0, 0, 0}}, SpanRow{"Ms_999", 999, {0, 0, 0, 999}},
+                    SpanRow{"Ms_1005", 1005, {0, 0, 1, 5}},
+                    SpanRow{"Ms_60000", 60'000, {0, 1, 0, 0}},
+                    SpanRow{"Ms_62034", 62'034, {0, 1, 2, 34}},
+                    SpanRow{"DayLess1Ms", 86'399'999, {23, 59, 59, 999}},
+                    SpanRow{"OneDay", 86'400'000, {24, 0, 0, 0}},
+                    SpanRow{"Hours_25_1_1_1", 90'061'001, {25, 1, 1, 1}},
+                    SpanRow{"HoursPast16Bits", 70'000LL * 3'600'000, {70'000, 0, 0, 0}},
+                    SpanRow{"Negative", -5, {0, 0, 0, 0}}),
     rowName<SpanRow>);
 
 TEST(Time, neverGoesBackwards) {
-    std::int64_t previous = vcl::Time();
+    std::int64_t previous = rtl::Time();
     for (int reading = 0; reading < 1000; ++reading) {
-        const std::int64_t now = vcl::Time();
+        const std::int64_t now = rtl::Time();
         ASSERT_GE(now, previous);
         previous = now;
     }
@@ -234,16 +230,16 @@ TEST(Time, neverGoesBackwards) {
 
 TEST(ExceptionMessage, isTheWholeMessageOfAConversionErrorNulBytesAndAll) {
     const std::string message = "'10\0000' is not a valid integer value"s;
-    EXPECT_EQ(vcl::ExceptionMessage(std::make_exception_ptr(vcl::EConvertError(message))), message);
+    EXPECT_EQ(rtl::ExceptionMessage(std::make_exception_ptr(rtl::EConvertError(message))), message);
 }
 
 TEST(ExceptionMessage, isWhatAnyOtherStandardExceptionSays) {
-    EXPECT_EQ(vcl::ExceptionMessage(std::make_exception_ptr(std::runtime_error("no room"))),
+    EXPECT_EQ(rtl::ExceptionMessage(std::make_exception_ptr(std::runtime_error("no room"))),
               "no room");
 }
 
 TEST(ExceptionMessage, isAGenericTextForAnythingElse) {
-    EXPECT_EQ(vcl::ExceptionMessage(std::make_exception_ptr(42)), "Unknown error");
+    EXPECT_EQ(rtl::ExceptionMessage(std::make_exception_ptr(42)), "Unknown error");
 }
 
 // --- ErrorBoxText: the full stop --------------------------------------------------------
@@ -253,7 +249,7 @@ using BoxRow = Row<std::string, std::string>;
 class ErrorBoxText : public testing::TestWithParam<BoxRow> {};
 
 TEST_P(ErrorBoxText, endsWithAFullStopWhenTheLastCharacterSortsAfterIt) {
-    EXPECT_EQ(vcl::ErrorBoxText(GetParam().input), GetParam().expected);
+    EXPECT_EQ(rtl::ErrorBoxText(GetParam().input), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,13 +1,15 @@
 #pragma once
 
-#include <concepts>
 #include <cstdint>
 #include <exception>
 #include <string>
+// Last: Qt's moc, which reads this header in the widget tests, cannot parse <concepts> as the
+// first header of a file.
+#include <concepts>
 
 // Run-time routines the window relies on: text to integer and back, the clock and the split
 // of a time span, and the text rules of the error box. Standard C++ only.
-namespace vcl {
+namespace rtl {
 
 /// Raised by StrToInt for a text that is not an integer; what() is the message.
 class EConvertError : public std::exception {
@@ -40,15 +42,17 @@ concept SignedInteger = requires(T dividend, T divisor) {
 template <SignedInteger Integer> std::string IntToStr(Integer value) {
     // Work with the negated magnitude so that the most negative value needs no special case.
     const bool negative = value < 0;
-    if (!negative)
+    if (!negative) {
         value = -value;
+    }
     std::string digits;
     do {
         digits.insert(digits.begin(), static_cast<char>('0' - static_cast<int>(value % 10)));
         value /= 10;
     } while (value != 0);
-    if (negative)
+    if (negative) {
         digits.insert(digits.begin(), '-');
+    }
     return digits;
 }
 
@@ -67,9 +71,6 @@ struct TTimeParts {
 /// Splits a span of milliseconds (a negative span counts as 0).
 TTimeParts DecodeTime(std::int64_t milliseconds);
 
-/// hours:minutes:seconds:milliseconds without leading zeros: 1005 ms gives "0:0:1:5".
-std::string ElapsedTimeText(std::int64_t milliseconds);
-
 /// The message of the exception that `error` holds: Message() of an EConvertError, NUL bytes
 /// and all, what() of any other standard exception, and "Unknown error" for anything else.
 std::string ExceptionMessage(const std::exception_ptr& error);
@@ -78,4 +79,4 @@ std::string ExceptionMessage(const std::exception_ptr& error);
 /// last character sorts after ".".
 std::string ErrorBoxText(const std::string& message);
 
-} // namespace vcl
+} // namespace rtl

@@ -1,0 +1,141 @@
+#include "vcl/forms.h"
+
+#ifdef ZELPA_X11_CLOSE_REQUESTS
+#include "vcl/closerequests.h"
+#endif
+#include "rtl/sysutils.h"
+#include "vcl/accessibility.h"
+#include "vcl/displayopening.h"
+#include "vcl/errorbox.h"
+#include "vcl/qttranslation.h"
+#include "vcl/showcommand.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QIcon>
+#include <QPointer>
+#include <QStyleFactory>
+
+namespace vcl {
+
+TApplication* Application = nullptr;
+
+namespace {
+
+// The icon that the program carries as a resource under this name, if it carries one.
+const char* const kMainIcon = ":/MAINICON";
+
+const char* const kFatalCaption = "Application Error";
+
+QString toQString(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+} // namespace
+
+std::string TitleFromExeName(const std::string& exePath) {
+    QString name = QFileInfo(toQString(exePath)).fileName();
+    name = name.left(name.indexOf(QLatin1Char('.')));
+    if (name.isEmpty()) {
+        return {};
+    }
+    const qsizetype first = name.front().isHighSurrogate() ? 2 : 1;
+    return (name.left(first) + name.mid(first).toLower()).toStdString();
+}
+
+TApplication::TApplication()
+    : ShowErrorBox(&TApplication::showModally)
+    , ShowFatalErrorBox(&TApplication::showModally)
+    , m_title(TitleFromExeName(QCoreApplication::applicationFilePath().toStdString())) {
+    keepOrSetWindowStyle();
+    QCoreApplication::setApplicationName(toQString(m_title));
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    if (QFile::exists(QLatin1String(kMainIcon))) {
+        QApplication::setWindowIcon(QIcon(QLatin1String(kMainIcon)));
+    }
+    QAccessible::installFactory(&PlatformAccessible);
+    installQtTranslation(this);
+    Application = this;
+}
+
+// Qt's "Windows" style, the platform's look, unless QT_STYLE_OVERRIDE names a style that Qt
+// has, which QApplication has taken already.
+void TApplication::keepOrSetWindowStyle() {
+    const QString requested = qEnvironmentVariable("QT_STYLE_OVERRIDE");
+    if (!QStyleFactory::keys().contains(requested, Qt::CaseInsensitive)) {
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
+    }
+}
+
+TApplication::~TApplication() {
+    m_forms.clear();
+    QAccessible::removeFactory(&PlatformAccessible);
+    Application = nullptr;
+}
+
+void TApplication::adoptForm(TForm* form) {
+    m_forms.emplace_back(form);
+    if (!m_mainForm) {
+        m_mainForm = form;
+        form->setWindowIconText(toQString(m_title));
+    }
+}
+
+void TApplication::Run() {
+    if (!m_mainForm) {
+        return;
+    }
+    m_mainForm->setWindowState(requestedWindowState());
+    m_mainForm->show();
+    QApplication::exec();
+}
+
+void TApplication::Terminate() {
+    QCoreApplication::quit();
+}
+
+void TApplication::HandleException(const std::exception_ptr& error) const {
+    showBox(ShowErrorBox, m_title, rtl::ExceptionMessage(error));
+}
+
+void TApplication::ShowFatalError(const std::string& message) const {
+    showBox(ShowFatalErrorBox, kFatalCaption, message);
+}
+
+int TApplication::RunEntry(const std::function<void()>& entry) const {
+    try {
+        entry();
+        return 0;
+    } catch (...) {
+        ShowFatalError(rtl::ExceptionMessage(std::current_exception()));
+        return 1;
+    }
+}
+
+void TApplication::showModally(TErrorBox& box) {
+    box.exec();
+}
+
+void TApplication::showBox(const TErrorDisplay& display, const std::string& caption,
+                           const std::string& message) {
+    const QPointer<QWidget> active = QApplication::activeWindow();
+    TErrorBox box(toQString(caption), toQString(rtl::ErrorBoxText(message)), active);
+    box.setWindowModality(Qt::ApplicationModal);
+    display(box);
+    if (active) {
+        active->activateWindow();
+    }
+}
+
+int RunProgram(int& argc, char** argv, const std::function<void()>& entry) {
+    const std::unique_ptr<QApplication> qtApplication = openDisplay(argc, argv);
+    TApplication application;
+#ifdef ZELPA_X11_CLOSE_REQUESTS
+    const TBlockedCloseRequests closeRequests([&application] { return application.MainForm(); });
+#endif
+    return application.RunEntry(entry);
+}
+
+} // namespace vcl

@@ -1,0 +1,175 @@
+#include "vcl/extctrls.h"
+#include "vcl/forms.h"
+#include "vcl/tests/widgettesting.h"
+
+#include <QApplication>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTest>
+#include <QWindow>
+#include <memory>
+
+namespace {
+
+using widgettesting::ScaledBy;
+using widgettesting::TestForm;
+
+// Where the style draws the indicator of `item`, within the item.
+QRect indicatorOf(const QRadioButton& item) {
+    QStyleOptionButton option;
+    option.initFrom(&item);
+    option.text = item.text();
+    return item.style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, &item);
+}
+
+} // namespace
+
+// TRadioGroup: its items in one column, which of them it selects and how the keys move
+// through them.
+class RadioGroupTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void radioGroupStacksItsItemsInOneColumn_data();
+    void radioGroupStacksItsItemsInOneColumn();
+    void radioGroupSelectsOnlyItemsItHas_data();
+    void radioGroupSelectsOnlyItemsItHas();
+    void tabIntoRadioGroupLandsOnTheSelectedItem_data();
+    void tabIntoRadioGroupLandsOnTheSelectedItem();
+    void arrowKeysMoveTheSelectionAndTheTabStop();
+
+private:
+    std::unique_ptr<vcl::TApplication> m_application;
+};
+
+void RadioGroupTest::init() {
+    m_application = std::make_unique<vcl::TApplication>();
+}
+
+void RadioGroupTest::cleanup() {
+    m_application.reset();
+}
+
+void RadioGroupTest::radioGroupStacksItsItemsInOneColumn_data() {
+    QTest::addColumn<qreal>("scale");
+    QTest::addColumn<QSize>("groupSize");
+    QTest::addColumn<int>("fontHeight");
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<QList<QRect>>("geometries");
+    // Below the caption's line and inside the frame: 25 of the designed 41 pixels.
+    QTest::newRow("designed 105x41") << 1.0 << QSize(105, 41) << -11 << QStringList{"a", "b"}
+                                     << QList<QRect>{{8, 14, 95, 12}, {8, 26, 95, 12}};
+#ifndef _WIN32
+    QTest::newRow("designed, scaled by 1.5")
+        << 1.5 << QSize(105, 41) << -11 << QStringList{"a", "b"}
+        << QList<QRect>{{8, 14, 95, 12}, {8, 26, 95, 12}};
+    QTest::newRow("designed, scaled by 2") << 2.0 << QSize(105, 41) << -11 << QStringList{"a", "b"}
+                                           << QList<QRect>{{8, 14, 95, 12}, {8, 26, 95, 12}};
+#endif
+    QTest::newRow("taller 105x62") << 1.0 << QSize(105, 62) << -11 << QStringList{"a", "b"}
+                                   << QList<QRect>{{8, 14, 95, 23}, {8, 37, 95, 23}};
+    QTest::newRow("three in 120x55")
+        << 1.0 << QSize(120, 55) << -11 << QStringList{"a", "b", "c"}
+        << QList<QRect>{{8, 14, 110, 13}, {8, 27, 110, 13}, {8, 40, 110, 13}};
+    QTest::newRow("too low for its items") << 1.0 << QSize(105, 30) << -11 << QStringList{"a", "b"}
+                                           << QList<QRect>{{8, 14, 95, 12}, {8, 26, 95, 12}};
+    QTest::newRow("too low for two 20 pixel lines")
+        << 1.0 << QSize(105, 41) << -20 << QStringList{"a", "b"}
+        << QList<QRect>{{8, 24, 95, 22}, {8, 46, 95, 22}};
+    QTest::newRow("20 pixel font in 105x80")
+        << 1.0 << QSize(105, 80) << -20 << QStringList{"a", "b"}
+        << QList<QRect>{{8, 24, 95, 27}, {8, 51, 95, 27}};
+}
+
+void RadioGroupTest::radioGroupStacksItsItemsInOneColumn() {
+    QFETCH(qreal, scale);
+    QFETCH(QSize, groupSize);
+    QFETCH(int, fontHeight);
+    QFETCH(QStringList, items);
+    QFETCH(QList<QRect>, geometries);
+    const ScaledBy scaled(scale);
+    TestForm window;
+    window.show();
+    QCOMPARE(window.form.devicePixelRatio(), scale);
+    window.form.setProperty("FontHeight", fontHeight);
+    window.group->resize(groupSize);
+    window.group->setProperty("Items", items);
+
+    const auto buttons = window.group->findChildren<QRadioButton*>();
+    QCOMPARE(window.group->property("Items").toStringList(), items);
+    QCOMPARE(buttons.size(), geometries.size());
+    for (qsizetype i = 0; i < buttons.size(); ++i) {
+        QCOMPARE(buttons[i]->text(), items[i]);
+        QCOMPARE(buttons[i]->geometry(), geometries[i]);
+        QVERIFY(buttons[i]->rect().contains(indicatorOf(*buttons[i])));
+        QVERIFY(buttons[i]->height() >= buttons[i]->fontMetrics().height());
+    }
+}
+
+void RadioGroupTest::radioGroupSelectsOnlyItemsItHas_data() {
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("selected");
+    QTest::newRow("0") << 0 << 0;
+    QTest::newRow("1") << 1 << 1;
+    QTest::newRow("2, past the last") << 2 << 1;
+    QTest::newRow("-1") << -1 << 1;
+}
+
+void RadioGroupTest::radioGroupSelectsOnlyItemsItHas() {
+    QFETCH(int, index);
+    QFETCH(int, selected);
+    TestForm window;
+    QCOMPARE(window.group->ItemIndex(), -1);
+    window.group->SetItemIndex(1);
+    window.group->SetItemIndex(index);
+    QCOMPARE(window.group->ItemIndex(), selected);
+    QCOMPARE(window.group->property("ItemIndex").toInt(), selected);
+}
+
+void RadioGroupTest::tabIntoRadioGroupLandsOnTheSelectedItem_data() {
+    QTest::addColumn<int>("selected");
+    QTest::newRow("first selected") << 0;
+    QTest::newRow("second selected") << 1;
+}
+
+void RadioGroupTest::tabIntoRadioGroupLandsOnTheSelectedItem() {
+    QFETCH(int, selected);
+    TestForm window;
+    window.group->SetItemIndex(selected);
+    window.show();
+    const auto items = window.group->findChildren<QRadioButton*>();
+    QWindow* handle = window.form.windowHandle();
+
+    window.before->setFocus();
+    QTest::keyClick(handle, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), items[selected]);
+    QTest::keyClick(handle, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), window.after);
+    QTest::keyClick(handle, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), items[selected]);
+}
+
+void RadioGroupTest::arrowKeysMoveTheSelectionAndTheTabStop() {
+    TestForm window;
+    window.group->SetItemIndex(1);
+    window.show();
+    const auto items = window.group->findChildren<QRadioButton*>();
+    QWindow* handle = window.form.windowHandle();
+
+    window.before->setFocus();
+    QTest::keyClick(handle, Qt::Key_Tab);
+    QTest::keyClick(handle, Qt::Key_Up);
+    QCOMPARE(window.group->ItemIndex(), 0);
+    QCOMPARE(QApplication::focusWidget(), items[0]);
+
+    window.before->setFocus();
+    QTest::keyClick(handle, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), items[0]);
+}
+
+QTEST_MAIN(RadioGroupTest)
+#include "radiogroup_test.moc"
