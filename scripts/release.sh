@@ -6,8 +6,9 @@
 #   scripts/release.sh --untagged   the same packages of any clean commit, as a development
 #                                   version (what the reproducibility test builds)
 # The packages are the same bytes wherever and whenever this runs, whatever the umask and the
-# locale: their times are the commit's (SOURCE_DATE_EPOCH), and the zip's, which it keeps in
-# local time, are taken in UTC.
+# locale: their times are the commit's (SOURCE_DATE_EPOCH), the zip's, which it keeps in local
+# time, are taken in UTC, and the umask is Debian's default, 022, as CPack gives the members of
+# the .deb's outer archive the modes of the files it wrote them to.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -37,6 +38,7 @@ fi
 
 SOURCE_DATE_EPOCH=$(git log -1 --format=%ct HEAD)
 export SOURCE_DATE_EPOCH TZ=UTC
+umask 022
 dist=build/dist
 rm -rf build/release build/windows "$dist"
 mkdir -p "$dist"
