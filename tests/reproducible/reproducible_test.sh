@@ -4,7 +4,8 @@
 # made: the packages with their SHA256SUMS, and the Zelpa.exe of the Windows build before it was
 # stripped. The second clone lies at another depth, its files bear other times, and it is built
 # with another umask and locale and, through faketime, 400 days later; the two run side by side.
-# Where they differ, diffoscope says how.
+# Where they differ, diffoscope says how. The two share the build jobs that
+# CMAKE_BUILD_PARALLEL_LEVEL allows (all processors by default).
 set -euo pipefail
 source=$1 scratch=$2
 commit=$(git -C "$source" rev-parse HEAD)
@@ -26,6 +27,8 @@ clone "$first"
 clone "$second"
 find "$second" -path "$second/.git" -prune -o -exec touch -h -d '2001-02-03 04:05:06' {} +
 
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+export CMAKE_BUILD_PARALLEL_LEVEL=$(((jobs + 1) / 2))
 start=$SECONDS
 (cd "$first" && umask 022 && LC_ALL=C.UTF-8 scripts/release.sh --untagged) >"$scratch/first.log" 2>&1 &
 first_run=$!
