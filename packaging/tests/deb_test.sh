@@ -51,7 +51,8 @@ check_documents() {
     manual=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/zelpa.1.gz" 2>&1)
     [[ $manual != *warning* ]] || fail "man warns of the manual page: $manual"
     for option in --help --version; do
-        grep -q -- "^ *$option\$" <<<"$manual" || fail "the manual page does not tell $option"
+        grep -qE -- "^ +$option( |\$)" <<<"$manual" ||
+            fail "the manual page does not tell $option"
     done
 }
 
