@@ -84,8 +84,9 @@ endfunction()
 
 # The changelog's sections, line by line: sets ZELPA_SECTIONS (indices) and for each
 # ZELPA_SECTION_<i>_VERSION, _DATE (empty when unreleased) and _NOTES, and the notes' _GROUP
-# and _TEXT, with inline code marks dropped; every note stands in a group. Lines are cut out of the text one by one rather
-# than split into a list, which would take the semicolons and brackets of the text for syntax.
+# and _TEXT, with inline code marks dropped; every note stands in a group. Lines are cut out of
+# the text one by one rather than split into a list, which would take the semicolons and
+# brackets of the text for syntax.
 macro(zelpa_parse_changelog changelog)
     file(READ ${changelog} zelpa_text)
     set(ZELPA_SECTIONS "")

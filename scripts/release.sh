@@ -26,7 +26,8 @@ fail() {
 
 scripts/deps.sh test
 
-[[ -z $(git status --porcelain) ]] || fail "the tree has changes that no commit holds: $(git status --short)"
+[[ -z $(git status --porcelain) ]] ||
+    fail "the tree has changes that no commit holds: $(git status --short)"
 version=$(sed -n 's/^project(Zelpa VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
 [[ -n $version ]] || fail "CMakeLists.txt names no version in project(VERSION)"
 source_ref=HEAD
@@ -51,7 +52,8 @@ make_deb() {
 }
 
 make_windows_zip() {
-    scripts/windows.sh >build/windows.log 2>&1 || fail "the Windows zip failed, see build/windows.log"
+    scripts/windows.sh >build/windows.log 2>&1 ||
+        fail "the Windows zip failed, see build/windows.log"
     tail -n 1 build/windows.log
 }
 

@@ -48,7 +48,8 @@ check_documents() {
     local root=$1 newest manual
     newest=$(zcat "$root/usr/share/doc/zelpa/changelog.gz" | dpkg-parsechangelog -l - -S Version)
     [[ $newest == "$version" ]] || fail "the changelog's newest entry is $newest, not $version"
-    manual=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/zelpa.1.gz" 2>&1)
+    manual=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l \
+        "$root/usr/share/man/man1/zelpa.1.gz" 2>&1)
     [[ $manual != *warning* ]] || fail "man warns of the manual page: $manual"
     for option in --help --version; do
         grep -qE -- "^ +$option( |\$)" <<<"$manual" ||

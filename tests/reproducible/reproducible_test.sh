@@ -30,7 +30,8 @@ find "$second" -path "$second/.git" -prune -o -exec touch -h -d '2001-02-03 04:0
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 export CMAKE_BUILD_PARALLEL_LEVEL=$(((jobs + 1) / 2))
 start=$SECONDS
-(cd "$first" && umask 022 && LC_ALL=C.UTF-8 scripts/release.sh --untagged) >"$scratch/first.log" 2>&1 &
+(cd "$first" && umask 022 && LC_ALL=C.UTF-8 scripts/release.sh --untagged) \
+    >"$scratch/first.log" 2>&1 &
 first_run=$!
 (cd "$second" && umask 077 && LC_ALL=POSIX TZ=Asia/Kathmandu \
     faketime -f +400d scripts/release.sh --untagged) >"$scratch/second.log" 2>&1 &
