@@ -91,7 +91,7 @@ done
 echo "=== stages"
 failed=0
 for stage in "${stages[@]}"; do
-    printf '%-8s %s\n' "$stage" "${outcome[$stage]}"
+    printf '%-12s %s\n' "$stage" "${outcome[$stage]}"
     [[ ${outcome[$stage]} == passed* ]] || failed=1
 done
 exit "$failed"
