@@ -5,7 +5,8 @@
 # and package commands in a root that holds only the run list's packages, and the counters
 # and run-time routines built for Windows (MinGW-w64) with their tests under Wine, then the
 # program for Windows against the Qt for Windows that scripts/windows-qt.sh builds once per
-# machine: its widget tests, its zip and the zip's Zelpa.exe under Wine.
+# machine: its widget tests, its zip and the zip's Zelpa.exe under Wine; last, the release
+# command run twice on the commit checked out, which must make the same packages both times.
 # Name stages to run only those: scripts/test.sh dev asan
 # Every stage named runs, whatever became of the ones before it; the last lines say how each
 # went, and the exit status is 1 unless every one passed. A stage configures afresh only when
@@ -16,7 +17,7 @@ set -uo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 stages=("$@")
-((${#stages[@]})) || stages=(static dev asan fuzz fresh mingw windows)
+((${#stages[@]})) || stages=(static dev asan fuzz fresh mingw windows reproducible)
 export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
 
 declare -A outcome
@@ -90,7 +91,7 @@ done
 echo "=== stages"
 failed=0
 for stage in "${stages[@]}"; do
-    printf '%-8s %s\n' "$stage" "${outcome[$stage]}"
+    printf '%-12s %s\n' "$stage" "${outcome[$stage]}"
     [[ ${outcome[$stage]} == passed* ]] || failed=1
 done
 exit "$failed"

@@ -10,7 +10,4 @@ ZELPA_QT_PREFIX=$(scripts/windows-qt.sh)
 export ZELPA_QT_PREFIX
 cmake --preset windows --log-level=WARNING
 cmake --build --preset windows --target zelpa
-cpack --preset windows >/dev/null
-
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/windows/CMakeCache.txt)
-echo "$PWD/build/windows/Zelpa-$version-win64.zip"
+cpack --preset windows | sed -n 's/^CPack: - package: \(.*\) generated\.$/\1/p'

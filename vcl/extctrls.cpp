@@ -1,11 +1,38 @@
 #include "vcl/extctrls.h"
 
+#include <QPainter>
 #include <QRadioButton>
 #include <QResizeEvent>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <algorithm>
 
 namespace vcl {
+
+namespace {
+
+// An item whose indicator is ringed in the colour of its text. The styles draw the ring in a
+// shade of the window's colour (Fusion's fades into the light window at the bottom, into a dark
+// one all round), and without it an unselected item shows no choice at all.
+class RingedRadioButton : public QRadioButton {
+public:
+    using QRadioButton::QRadioButton;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QRadioButton::paintEvent(event);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        const QRect indicator =
+            style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, this);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(palette().color(foregroundRole()));
+        painter.drawEllipse(QRectF(indicator).adjusted(0.5, 0.5, -0.5, -0.5));
+    }
+};
+
+} // namespace
 
 int TRadioGroup::ItemIndex() const {
     for (qsizetype i = 0; i < m_buttons.size(); ++i) {
@@ -34,7 +61,7 @@ void TRadioGroup::setItems(const QStringList& items) {
     qDeleteAll(m_buttons);
     m_buttons.clear();
     for (const QString& text : items) {
-        auto* button = new QRadioButton(text, this);
+        auto* button = new RingedRadioButton(text, this);
         connect(button, &QRadioButton::toggled, this, &TRadioGroup::updateTabStops);
         m_buttons.append(button);
     }

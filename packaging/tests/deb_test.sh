@@ -2,7 +2,8 @@
 # The Debian package: deb_test.sh CPACK CPACK_CONFIG SCRATCH_DIR VERSION APPSTREAM_ID QT_VERSION
 # makes it with CPack, checks its control fields (the Qt 6 runtime, the very Qt version it was
 # built with, and the window's font among its dependencies), that apt can resolve them, and
-# unpacks it into a scratch root to check the files and start the program.
+# unpacks it into a scratch root to check the files, the changelog and the manual page and start
+# the program; lintian, Debian's own check of a package, finds neither an error nor a warning.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/installed_tree.sh"
 cpack=$1 cpack_config=$2 scratch=$3 version=$4 appstream_id=$5 qt_version=$6
@@ -41,6 +42,27 @@ check_release_matches() {
         fail "the AppStream metadata has no release $version"
 }
 
+# The changelog's newest entry is this package's version, and the manual page renders without a
+# warning from man and tells both options.
+check_documents() {
+    local root=$1 newest manual
+    newest=$(zcat "$root/usr/share/doc/zelpa/changelog.gz" | dpkg-parsechangelog -l - -S Version)
+    [[ $newest == "$version" ]] || fail "the changelog's newest entry is $newest, not $version"
+    manual=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l \
+        "$root/usr/share/man/man1/zelpa.1.gz" 2>&1)
+    [[ $manual != *warning* ]] || fail "man warns of the manual page: $manual"
+    for option in --help --version; do
+        grep -qE -- "^ +$option( |\$)" <<<"$manual" ||
+            fail "the manual page does not tell $option"
+    done
+}
+
+check_lintian() {
+    local deb=$1 tags
+    tags=$(lintian --fail-on error,warning "$deb" 2>/dev/null) ||
+        fail "lintian finds fault with the package: $tags"
+}
+
 # Still running after a few seconds means it found its libraries, made its window and sits in
 # its message loop; a missing library or plugin ends it at once.
 check_starts() {
@@ -64,5 +86,7 @@ apt-get install --simulate --no-install-recommends "$deb" >/dev/null ||
 dpkg -x "$deb" "$scratch/root"
 check_installed_tree "$scratch/root" "$appstream_id"
 check_release_matches "$scratch/root/usr/share/metainfo/$appstream_id.metainfo.xml"
+check_documents "$scratch/root"
+check_lintian "$deb"
 check_starts "$scratch/root/usr/bin/zelpa"
 echo "$(basename "$deb"): Depends: $(dpkg-deb -f "$deb" Depends)"

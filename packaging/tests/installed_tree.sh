@@ -13,9 +13,14 @@ expected_files() {
     local appstream_id=$1
     printf '%s\n' usr/bin/zelpa \
         usr/share/applications/zelpa.desktop \
+        usr/share/doc/zelpa/changelog.gz \
         usr/share/doc/zelpa/copyright \
-        usr/share/icons/hicolor/128x128/apps/zelpa.png \
+        usr/share/icons/hicolor/16x16/apps/zelpa.png \
+        usr/share/icons/hicolor/24x24/apps/zelpa.png \
         usr/share/icons/hicolor/32x32/apps/zelpa.png \
+        usr/share/icons/hicolor/128x128/apps/zelpa.png \
+        usr/share/icons/hicolor/scalable/apps/zelpa.svg \
+        usr/share/man/man1/zelpa.1.gz \
         "usr/share/metainfo/$appstream_id.metainfo.xml" | LC_ALL=C sort
 }
 
@@ -32,6 +37,32 @@ check_icon_size() {
     local icon=$1 size=$2 info
     info=$(file -b "$icon")
     [[ $info == "PNG image data, $size x $size,"* ]] || fail "$icon is not a $size x $size PNG: $info"
+}
+
+# The colours of an image, one per line.
+colours_of() {
+    convert "$1" -unique-colors -depth 8 txt:- | sed -n 's/.* \(#[0-9A-F]\{8\}\) .*/\1/p' | sort
+}
+
+# The smaller sizes are drawn in MAINICON's colours; the SVG is MAINICON's picture pixel for
+# pixel, so drawn at 32 x 32 it gives MAINICON itself.
+check_icons() {
+    local icons=$1/usr/share/icons/hicolor drawn differing extra
+    for size in 16 24 32 128; do
+        check_icon_size "$icons/${size}x$size/apps/zelpa.png" $size
+    done
+    for size in 16 24; do
+        extra=$(comm -23 <(colours_of "$icons/${size}x$size/apps/zelpa.png") \
+            <(colours_of "$icons/32x32/apps/zelpa.png"))
+        [[ -z $extra ]] || fail "the $size px icon has colours that MAINICON lacks: $extra"
+    done
+    drawn=$(mktemp --suffix=.png)
+    rsvg-convert -w 32 -h 32 "$icons/scalable/apps/zelpa.svg" -o "$drawn" ||
+        fail "rsvg-convert cannot draw the scalable icon"
+    differing=$(compare -metric AE "$drawn" "$icons/32x32/apps/zelpa.png" null: 2>&1) || true
+    rm -f "$drawn"
+    [[ $differing == 0 ]] || fail "the scalable icon drawn at 32 px differs from MAINICON in" \
+        "$differing pixels"
 }
 
 check_desktop_entry() {
@@ -63,8 +94,7 @@ check_licence() {
 check_installed_tree() {
     local root=$1 appstream_id=$2
     check_files "$root" "$appstream_id"
-    check_icon_size "$root/usr/share/icons/hicolor/32x32/apps/zelpa.png" 32
-    check_icon_size "$root/usr/share/icons/hicolor/128x128/apps/zelpa.png" 128
+    check_icons "$root"
     check_desktop_entry "$root/usr/share/applications/zelpa.desktop"
     check_appstream "$root" "$appstream_id"
     check_licence "$root" "$appstream_id"

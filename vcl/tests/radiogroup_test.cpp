@@ -8,6 +8,9 @@
 #include <QStyleOptionButton>
 #include <QTest>
 #include <QWindow>
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -21,6 +24,51 @@ QRect indicatorOf(const QRadioButton& item) {
     option.initFrom(&item);
     option.text = item.text();
     return item.style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, &item);
+}
+
+// The contrast of two colours as WCAG defines it, from 1 (the same) to 21 (black and white).
+double contrastRatio(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& colour) {
+        const auto linear = [](double channel) {
+            return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+               0.0722 * linear(colour.blueF());
+    };
+    const auto [darker, lighter] = std::minmax({luminance(a), luminance(b)});
+    return (lighter + 0.05) / (darker + 0.05);
+}
+
+// The weakest of the four sides of a ring in `image`: on each ray from the centre to the left,
+// right, top and bottom edge, the pixel that stands out most against `window`.
+double weakestSideOfTheRing(const QImage& image, const QColor& window) {
+    const QPoint centre(image.width() / 2, image.height() / 2);
+    double weakest = std::numeric_limits<double>::max();
+    for (const QPoint step : {QPoint(-1, 0), QPoint(1, 0), QPoint(0, -1), QPoint(0, 1)}) {
+        double strongest = 1;
+        for (QPoint at = centre; image.rect().contains(at); at += step) {
+            strongest = std::max(strongest, contrastRatio(image.pixelColor(at), window));
+        }
+        weakest = std::min(weakest, strongest);
+    }
+    return weakest;
+}
+
+// A dark scheme as Qt's KDE theme reads Breeze Dark: the edit fields' base darker still than the
+// window.
+QPalette breezeDarkPalette() {
+    QPalette palette(QColor("#31363b"), QColor("#31363b"));
+    palette.setColor(QPalette::Window, QColor("#31363b"));
+    palette.setColor(QPalette::Base, QColor("#232629"));
+    palette.setColor(QPalette::AlternateBase, QColor("#31363b"));
+    palette.setColor(QPalette::Button, QColor("#31363b"));
+    for (const QPalette::ColorRole role :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::BrightText}) {
+        palette.setColor(role, QColor("#fcfcfc"));
+    }
+    palette.setColor(QPalette::Highlight, QColor("#3daee9"));
+    palette.setColor(QPalette::HighlightedText, QColor("#fcfcfc"));
+    return palette;
 }
 
 } // namespace
@@ -41,6 +89,8 @@ private slots:
     void tabIntoRadioGroupLandsOnTheSelectedItem_data();
     void tabIntoRadioGroupLandsOnTheSelectedItem();
     void arrowKeysMoveTheSelectionAndTheTabStop();
+    void unselectedItemsRingStandsOutAgainstTheWindow_data();
+    void unselectedItemsRingStandsOutAgainstTheWindow();
 
 private:
     std::unique_ptr<vcl::TApplication> m_application;
@@ -169,6 +219,30 @@ void RadioGroupTest::arrowKeysMoveTheSelectionAndTheTabStop() {
     window.before->setFocus();
     QTest::keyClick(handle, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), items[0]);
+}
+
+void RadioGroupTest::unselectedItemsRingStandsOutAgainstTheWindow_data() {
+    QTest::addColumn<QPalette>("palette");
+    QTest::newRow("light, the style's own") << QApplication::style()->standardPalette();
+    QTest::newRow("Breeze Dark") << breezeDarkPalette();
+}
+
+// WCAG asks 3 : 1 of what shows a control's state; the ring is all that tells an unselected
+// item from the group's background.
+void RadioGroupTest::unselectedItemsRingStandsOutAgainstTheWindow() {
+    QFETCH(QPalette, palette);
+    TestForm window;
+    window.form.setPalette(palette);
+    window.group->SetItemIndex(1);
+    window.show();
+    const QRadioButton* unselected = window.group->findChildren<QRadioButton*>().front();
+    const QRect indicator = indicatorOf(*unselected);
+
+    const QImage drawn =
+        window.form.grab({unselected->mapTo(&window.form, indicator.topLeft()), indicator.size()})
+            .toImage();
+    const double contrast = weakestSideOfTheRing(drawn, palette.color(QPalette::Window));
+    QVERIFY2(contrast >= 3, qPrintable(QString("contrast %1 : 1").arg(contrast, 0, 'f', 2)));
 }
 
 QTEST_MAIN(RadioGroupTest)

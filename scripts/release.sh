@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Makes a release of Zelpa on Debian 12: every package of the version in project(VERSION), built
+# from the commit tagged v<version> in fresh build folders, goes to build/dist/ with the source
+# archive of the tag and their SHA256SUMS; the last lines name each file with its size.
+#   scripts/release.sh              the release itself: a clean tree at the tag v<version>
+#   scripts/release.sh --untagged   the same packages of any clean commit, as a development
+#                                   version (what the reproducibility test builds)
+# The packages are the same bytes wherever and whenever this runs, whatever the umask and the
+# locale: their times are the commit's (SOURCE_DATE_EPOCH), the zip's, which it keeps in local
+# time, are taken in UTC, and the umask is Debian's default, 022, as CPack gives the members of
+# the .deb's outer archive the modes of the files it wrote them to.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+
+untagged=0
+case ${1:-} in
+'') ;;
+--untagged) untagged=1 ;;
+*) echo "usage: $0 [--untagged]" >&2; exit 2 ;;
+esac
+
+fail() {
+    echo "release: $*" >&2
+    exit 1
+}
+
+scripts/deps.sh test
+
+[[ -z $(git status --porcelain) ]] ||
+    fail "the tree has changes that no commit holds: $(git status --short)"
+version=$(sed -n 's/^project(Zelpa VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
+[[ -n $version ]] || fail "CMakeLists.txt names no version in project(VERSION)"
+source_ref=HEAD
+if ((!untagged)); then
+    [[ $(git tag --points-at HEAD --list "v$version") == "v$version" ]] ||
+        fail "HEAD is not the commit tagged v$version, the version in CMakeLists.txt"
+    source_ref=v$version
+fi
+
+SOURCE_DATE_EPOCH=$(git log -1 --format=%ct HEAD)
+export SOURCE_DATE_EPOCH TZ=UTC
+umask 022
+dist=build/dist
+rm -rf build/release build/windows "$dist"
+mkdir -p "$dist"
+
+# Each package: one function that builds it afresh and prints its path.
+make_deb() {
+    cmake --workflow --preset package --fresh >build/release.log 2>&1 ||
+        fail "the Debian package failed, see build/release.log"
+    sed -n 's/^CPack: - package: \(.*\) generated\.$/\1/p' build/release.log
+}
+
+make_windows_zip() {
+    scripts/windows.sh >build/windows.log 2>&1 ||
+        fail "the Windows zip failed, see build/windows.log"
+    tail -n 1 build/windows.log
+}
+
+# The Windows installer joins here, as one more function that prints the path of what it made.
+packages=(make_deb make_windows_zip)
+
+for make_package in "${packages[@]}"; do
+    echo "=== ${make_package#make_}"
+    package=$("$make_package")
+    [[ -f $package ]] || fail "$make_package made no package"
+    cp "$package" "$dist/"
+done
+
+# The source that the packages were built from, as the LGPL's relinking promise points to it.
+debian_version=$(sed -n 's/^zelpa_\(.*\)_[a-z0-9]*\.deb$/\1/p' <(ls "$dist"))
+git archive --format=tar.gz --prefix="zelpa-$debian_version/" \
+    --output="$dist/zelpa-$debian_version.tar.gz" "$source_ref"
+
+(cd "$dist" && LC_ALL=C ls | grep -vx SHA256SUMS | xargs sha256sum >SHA256SUMS)
+echo "=== $dist, from $(git rev-parse "$source_ref")"
+(cd "$dist" && LC_ALL=C ls -l --time-style=+ | awk 'NR > 1 { printf "%10d  %s\n", $5, $NF }')
