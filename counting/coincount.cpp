@@ -185,28 +185,6 @@ VectorPath vectorPathOf([[maybe_unused]] FormulaPath path) {
     return {nullptr, 0};
 }
 
-#if defined(__x86_64__)
-constexpr bool kX86_64 = true;
-#else
-constexpr bool kX86_64 = false;
-#endif
-
-// AVX2 in the processor, and the operating system saving the 256-bit registers.
-bool processorHasAvx2() {
-#if defined(__x86_64__)
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-#else
-    return false;
-#endif
-}
-
-// The scalar path runs everywhere, so there is always one.
-FormulaPath fastestPath() {
-    constexpr std::array kWidestFirst{FormulaPath::Avx2, FormulaPath::Sse2, FormulaPath::Scalar};
-    return *std::find_if(kWidestFirst.begin(), kWidestFirst.end(), CanRun);
-}
-
 Count sumFormulaOnPath(FormulaPath path, std::int64_t amount) {
     const VectorPath vector = vectorPathOf(path);
     if (vector.step == nullptr)
@@ -237,21 +215,45 @@ const char* NameOf(FormulaPath path) {
     return "Unknown";
 }
 
-bool CanRun(FormulaPath path) {
+ProcessorFeatures ThisProcessor() {
+#if defined(__x86_64__)
+    __builtin_cpu_init();
+    return {.sse2 = true, .avx2 = __builtin_cpu_supports("avx2") != 0};
+#else
+    return {};
+#endif
+}
+
+bool RunsOn(FormulaPath path, ProcessorFeatures features) {
     switch (path) {
     case FormulaPath::Scalar:
         return true;
     case FormulaPath::Sse2:
-        return kX86_64;
+        return features.sse2;
     case FormulaPath::Avx2:
-        return kX86_64 && processorHasAvx2();
+        return features.sse2 && features.avx2;
     }
     return false;
 }
 
+// The scalar path runs everywhere, so there is always one.
+FormulaPath FastestPathFor(ProcessorFeatures features) {
+    constexpr std::array kWidestFirst{FormulaPath::Avx2, FormulaPath::Sse2, FormulaPath::Scalar};
+    return *std::find_if(kWidestFirst.begin(), kWidestFirst.end(),
+                         [features](FormulaPath path) { return RunsOn(path, features); });
+}
+
+bool CanRun(FormulaPath path) {
+    return RunsOn(path, ThisProcessor());
+}
+
 FormulaPath ChosenFormulaPath() {
-    static const FormulaPath chosen = fastestPath();
+    static const FormulaPath chosen = FastestPathFor(ThisProcessor());
     return chosen;
+}
+
+lanes::StepFunction StepFunctionOf(FormulaPath path) {
+    return vectorPathOf(path).step;
 }
 
 Count CountOptimizedOn(FormulaPath path, std::int64_t amount) {
