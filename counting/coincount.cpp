@@ -111,15 +111,16 @@ StartingLanes::StartingLanes(std::int32_t remainderBy25, std::int32_t width) {
     std::int32_t nextDistinct = lanes::distinctVectorSlot(width);
     const auto place = [this](std::int32_t slot, std::int32_t lane, FormulaFactors factors) {
         const auto index = static_cast<std::size_t>(slot);
-        lanes.factors[index] = static_cast<std::uint64_t>(factors.m_first) |
-                               static_cast<std::uint64_t>(factors.m_second) << 32;
+        lanes.factors[index] = lanes::packedFactors(static_cast<std::uint64_t>(factors.m_first),
+                                                    static_cast<std::uint64_t>(factors.m_second));
         laneOfSlot[index] = lane;
     };
     for (std::int32_t lane = 0; lane < lanes::lanesPerStep(width); ++lane) {
         const FormulaFactors factors(remainderBy25 + 25 * lane);
         const bool equal = factors.m_first == factors.m_second;
         std::int32_t& next = equal ? nextEqual : nextDistinct;
-        const std::int32_t vectorEnd = equal ? lanes::distinctVectorSlot(width) : 4 * width;
+        const std::int32_t vectorEnd =
+            equal ? lanes::distinctVectorSlot(width) : lanes::equalGeneralSlot(width);
         const std::int32_t general =
             equal ? lanes::equalGeneralSlot(width) : lanes::distinctGeneralSlot(width);
         place(next < vectorEnd ? next++ : general, lane, factors);
@@ -137,8 +138,8 @@ Count sumFormulaInLanes(std::int32_t d, const StartingLanes& start, VectorPath p
     const std::int32_t leftOver = mValues % lanesPerStep;
     for (std::size_t slot = 0; slot < static_cast<std::size_t>(lanesPerStep); ++slot)
         if (start.laneOfSlot[slot] < leftOver)
-            count += static_cast<Count>((state.factors[slot] & 0xffffffff) *
-                                        (state.factors[slot] >> 32));
+            count += static_cast<Count>(lanes::firstFactor(state.factors[slot]) *
+                                        lanes::secondFactor(state.factors[slot]));
     return count;
 }
 

@@ -17,10 +17,10 @@ constexpr std::uint64_t factorGrowth(std::int32_t width) {
 
 // The same growth in both 32-bit halves of a lane's entry.
 constexpr std::uint64_t packedGrowth(std::int32_t width) {
-    return factorGrowth(width) | factorGrowth(width) << 32;
+    return packedFactors(factorGrowth(width), factorGrowth(width));
 }
 
-constexpr std::uint64_t kLow32 = 0xffffffff;
+constexpr std::uint64_t kLow32 = firstFactor(~std::uint64_t{0});
 
 std::uint64_t* entry(FormulaLanes& lanes, std::int32_t slot) {
     return &lanes.factors[static_cast<std::size_t>(slot)];
@@ -35,9 +35,9 @@ class GeneralLanes {
 public:
     GeneralLanes(const FormulaLanes& lanes, std::int32_t width)
         : m_growth(factorGrowth(width))
-        , m_equal(*entry(lanes, equalGeneralSlot(width)) & kLow32)
-        , m_first(*entry(lanes, distinctGeneralSlot(width)) & kLow32)
-        , m_second(*entry(lanes, distinctGeneralSlot(width)) >> 32) {}
+        , m_equal(firstFactor(*entry(lanes, equalGeneralSlot(width))))
+        , m_first(firstFactor(*entry(lanes, distinctGeneralSlot(width))))
+        , m_second(secondFactor(*entry(lanes, distinctGeneralSlot(width)))) {}
 
     [[gnu::always_inline]] void step() {
         m_equalSubtotal += m_equal * m_equal;
@@ -56,8 +56,8 @@ public:
     }
 
     void store(FormulaLanes& lanes, std::int32_t width) const {
-        *entry(lanes, equalGeneralSlot(width)) = m_equal | m_equal << 32;
-        *entry(lanes, distinctGeneralSlot(width)) = m_first | m_second << 32;
+        *entry(lanes, equalGeneralSlot(width)) = packedFactors(m_equal, m_equal);
+        *entry(lanes, distinctGeneralSlot(width)) = packedFactors(m_first, m_second);
     }
 
 private:

@@ -55,6 +55,16 @@ struct FormulaLanes {
     std::array<std::uint64_t, kMostLanes> factors;
 };
 
+constexpr std::uint64_t packedFactors(std::uint64_t first, std::uint64_t second) {
+    return first | second << 32;
+}
+constexpr std::uint64_t firstFactor(std::uint64_t entry) {
+    return entry & 0xffffffff;
+}
+constexpr std::uint64_t secondFactor(std::uint64_t entry) {
+    return entry >> 32;
+}
+
 /// Runs `steps` steps on `lanes`, leaving each lane at its next product, and returns the sum
 /// of the products evaluated.
 using StepFunction = Count (*)(FormulaLanes& lanes, std::int32_t steps);
