@@ -91,6 +91,9 @@ Count wideTotal(const std::array<std::uint64_t, Width>& high,
 // low half by a swap of the two (pshufd), in the others; pmuludq multiplies the low 32-bit
 // halves of each 64-bit lane. The runs of at most kPairsPerSubtotal steps keep every lane's
 // subtotal within its bound.
+// They are written out twice, not as one template over the register type: g++ inlines the AVX2
+// intrinsics only into a function compiled for AVX2, and a template or lambda does not take
+// that target from the function that instantiates or encloses it.
 
 // SSE2, on every x86-64 processor: four 128-bit registers of two lanes each.
 Count stepSse2(FormulaLanes& lanes, std::int32_t steps) {
