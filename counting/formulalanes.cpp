@@ -72,8 +72,9 @@ private:
 // The vector lanes' subtotals are flushed without leaving the registers: the high and the low
 // 32 bits of each go into two wide lanes, `high` and `low`, of which the total is rebuilt at
 // the end. A subtotal is below 2^63, so one flush of four registers adds below 2^33 to a lane
-// of `high` and below 2^34 to one of `low`; one call runs fewer than 2^31 / 25 steps, hence
-// fewer than 2^16 flushes, and neither wide lane passes 2^50.
+// of `high` and below 2^34 to one of `low`. A D has at most 2^31 / 25 values of m, so one call
+// runs fewer than 2^24 steps of at least 10 of them, hence at most 2^17 flushes, and neither
+// wide lane passes 2^51.
 template <std::size_t Width>
 Count wideTotal(const std::array<std::uint64_t, Width>& high,
                 const std::array<std::uint64_t, Width>& low) {
