@@ -95,7 +95,7 @@ struct VectorPath {
     std::int32_t width;
 };
 
-// The lanes before their first step, with each slot's lane j, which starts at m = j.
+// The lanes before their first step, with the slot of each lane j, which starts at m = j.
 // F = (D mod 25) + 25·m, and D mod 25 is the amount's own remainder by 25 for every D, so
 // every D starts its lanes alike. The lanes of equal factors (S = 0) fill the first registers
 // and then the first general lane, the others the next registers and the second general lane.
@@ -103,7 +103,7 @@ struct StartingLanes {
     StartingLanes(std::int32_t remainderBy25, std::int32_t width);
 
     lanes::FormulaLanes lanes{};
-    std::array<std::int32_t, lanes::kMostLanes> laneOfSlot{};
+    std::array<std::size_t, lanes::kMostLanes> slotOfLane{};
 };
 
 StartingLanes::StartingLanes(std::int32_t remainderBy25, std::int32_t width) {
@@ -113,7 +113,7 @@ StartingLanes::StartingLanes(std::int32_t remainderBy25, std::int32_t width) {
         const auto index = static_cast<std::size_t>(slot);
         lanes.factors[index] = lanes::packedFactors(static_cast<std::uint64_t>(factors.m_first),
                                                     static_cast<std::uint64_t>(factors.m_second));
-        laneOfSlot[index] = lane;
+        slotOfLane[static_cast<std::size_t>(lane)] = index;
     };
     for (std::int32_t lane = 0; lane < lanes::lanesPerStep(width); ++lane) {
         const FormulaFactors factors(remainderBy25 + 25 * lane);
@@ -135,11 +135,11 @@ Count sumFormulaInLanes(std::int32_t d, const StartingLanes& start, VectorPath p
     const std::int32_t lanesPerStep = lanes::lanesPerStep(path.width);
     lanes::FormulaLanes state = start.lanes;
     Count count = path.step(state, mValues / lanesPerStep);
-    const std::int32_t leftOver = mValues % lanesPerStep;
-    for (std::size_t slot = 0; slot < static_cast<std::size_t>(lanesPerStep); ++slot)
-        if (start.laneOfSlot[slot] < leftOver)
-            count += static_cast<Count>(lanes::firstFactor(state.factors[slot]) *
-                                        lanes::secondFactor(state.factors[slot]));
+    const auto leftOver = static_cast<std::size_t>(mValues % lanesPerStep);
+    for (std::size_t lane = 0; lane < leftOver; ++lane) {
+        const std::uint64_t entry = state.factors[start.slotOfLane[lane]];
+        count += static_cast<Count>(lanes::firstFactor(entry) * lanes::secondFactor(entry));
+    }
     return count;
 }
 
