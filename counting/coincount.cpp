@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <limits>
-#include <numeric>
 #include <stdexcept>
 #include <string>
 
@@ -14,13 +13,9 @@ namespace coincount {
 
 namespace {
 
-// Every partial amount is at most 2^31 - 1, so G = F div 10 is at most 214748364 and one
-// product (G + 1)·(G + S + 1) is below 214748366^2 < 4.62e16 < 2^56. A 64-bit subtotal of
-// 128 such products stays below 5.91e18 < 2^63 - 1, so it is flushed into the 128-bit Count
-// at least every 128 pairs of k and m: the scalar streams' one subtotal and each vector lane's
-// alike. In the enumeration one pair adds exactly that product in ones, so one 64-bit subtotal
-// per pair is always safe.
-constexpr std::int32_t kPairsPerSubtotal = 128;
+// The scalar streams' subtotal and, in the enumeration, one subtotal per pair of k and m. There
+// one pair adds exactly that product in ones, so one 64-bit subtotal per pair is always safe.
+using lanes::kPairsPerSubtotal;
 
 // The combinations of 10-, 5- and 1-coins that pay F, counted one at a time. The subtotal
 // sits in a register and the empty asm makes every addition of 1 an observable step, so the
@@ -95,37 +90,56 @@ Count sumFormulaInStreams(std::int32_t d) {
     return count;
 }
 
-// The lanes before their first step, lane j at m = j. F = (D mod 25) + 25·m, and D mod 25 is
-// the amount's own remainder by 25 for every D, so every D starts its lanes alike.
-lanes::FormulaLanes startingLanes(std::int32_t remainderBy25) {
-    lanes::FormulaLanes start{};
-    for (std::int32_t lane = 0; lane < lanes::kFormulaLanes; ++lane) {
+// The code of a vector path and the width of its registers, which sets its lanes' layout.
+struct VectorPath {
+    lanes::StepFunction step;
+    std::int32_t width;
+};
+
+// The lanes before their first step, with the slot of each lane j, which starts at m = j.
+// F = (D mod 25) + 25·m, and D mod 25 is the amount's own remainder by 25 for every D, so
+// every D starts its lanes alike. The lanes of equal factors (S = 0) fill the first registers
+// and then the first general lane, the others the next registers and the second general lane.
+struct StartingLanes {
+    StartingLanes(std::int32_t remainderBy25, std::int32_t width);
+
+    lanes::FormulaLanes lanes{};
+    std::array<std::size_t, lanes::kMostLanes> slotOfLane{};
+};
+
+StartingLanes::StartingLanes(std::int32_t remainderBy25, std::int32_t width) {
+    std::int32_t nextEqual = 0;
+    std::int32_t nextDistinct = lanes::distinctVectorSlot(width);
+    const auto place = [this](std::int32_t slot, std::int32_t lane, FormulaFactors factors) {
+        const auto index = static_cast<std::size_t>(slot);
+        lanes.factors[index] = lanes::packedFactors(static_cast<std::uint64_t>(factors.m_first),
+                                                    static_cast<std::uint64_t>(factors.m_second));
+        slotOfLane[static_cast<std::size_t>(lane)] = index;
+    };
+    for (std::int32_t lane = 0; lane < lanes::lanesPerStep(width); ++lane) {
         const FormulaFactors factors(remainderBy25 + 25 * lane);
-        const auto index = static_cast<std::size_t>(lane);
-        start.first[index] = static_cast<std::uint64_t>(factors.m_first);
-        start.second[index] = static_cast<std::uint64_t>(factors.m_second);
+        const bool equal = factors.m_first == factors.m_second;
+        std::int32_t& next = equal ? nextEqual : nextDistinct;
+        const std::int32_t vectorEnd =
+            equal ? lanes::distinctVectorSlot(width) : lanes::equalGeneralSlot(width);
+        const std::int32_t general =
+            equal ? lanes::equalGeneralSlot(width) : lanes::distinctGeneralSlot(width);
+        place(next < vectorEnd ? next++ : general, lane, factors);
     }
-    return start;
 }
 
-// A vector path: the formula summed over m from 0 to E for one D. Whole steps of every lane
-// run in blocks of at most kPairsPerSubtotal, so no lane's subtotal holds more products than
-// that before it is added into the Count; the fewer than kFormulaLanes values of m left at the
-// end are the lanes' next products.
-Count sumFormulaInLanes(std::int32_t d, const lanes::FormulaLanes& start,
-                        lanes::StepFunction step) {
+// A vector path: the formula summed over m from 0 to E for one D. The whole steps run on the
+// path's code; the fewer than lanesPerStep values of m left at the end are the next products
+// of the lanes j below their number, multiplied here one by one.
+Count sumFormulaInLanes(std::int32_t d, const StartingLanes& start, VectorPath path) {
     const std::int32_t mValues = d / 25 + 1;
-    lanes::FormulaLanes state = start;
-    Count count = 0;
-    for (std::int32_t steps = mValues / lanes::kFormulaLanes; steps > 0;) {
-        const std::int32_t block = std::min(steps, kPairsPerSubtotal);
-        step(state, block);
-        count = std::accumulate(state.subtotal.begin(), state.subtotal.end(), count);
-        steps -= block;
-    }
-    const auto leftOver = static_cast<std::size_t>(mValues % lanes::kFormulaLanes);
+    const std::int32_t lanesPerStep = lanes::lanesPerStep(path.width);
+    lanes::FormulaLanes state = start.lanes;
+    Count count = path.step(state, mValues / lanesPerStep);
+    const auto leftOver = static_cast<std::size_t>(mValues % lanesPerStep);
     for (std::size_t lane = 0; lane < leftOver; ++lane) {
-        count += static_cast<Count>(state.first[lane] * state.second[lane]);
+        const std::uint64_t entry = state.factors[start.slotOfLane[lane]];
+        count += static_cast<Count>(lanes::firstFactor(entry) * lanes::secondFactor(entry));
     }
     return count;
 }
@@ -167,49 +181,27 @@ Count enumerateQuarters(std::int32_t d) {
 }
 
 // The vector code of `path`, or none for the scalar path.
-lanes::StepFunction stepFunctionOf([[maybe_unused]] FormulaPath path) {
+VectorPath vectorPathOf([[maybe_unused]] FormulaPath path) {
 #if defined(__x86_64__)
     if (path == FormulaPath::Sse2) {
-        return lanes::stepSse2;
+        return {lanes::stepSse2, lanes::kSse2Width};
     }
     if (path == FormulaPath::Avx2) {
-        return lanes::stepAvx2;
+        return {lanes::stepAvx2, lanes::kAvx2Width};
     }
 #endif
-    return nullptr;
-}
-
-#if defined(__x86_64__)
-constexpr bool kX86_64 = true;
-#else
-constexpr bool kX86_64 = false;
-#endif
-
-// AVX2 in the processor, and the operating system saving the 256-bit registers.
-bool processorHasAvx2() {
-#if defined(__x86_64__)
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-#else
-    return false;
-#endif
-}
-
-// The scalar path runs everywhere, so there is always one.
-FormulaPath fastestPath() {
-    constexpr std::array kWidestFirst{FormulaPath::Avx2, FormulaPath::Sse2, FormulaPath::Scalar};
-    return *std::find_if(kWidestFirst.begin(), kWidestFirst.end(), CanRun);
+    return {nullptr, 0};
 }
 
 Count sumFormulaOnPath(FormulaPath path, std::int64_t amount) {
-    const lanes::StepFunction step = stepFunctionOf(path);
-    if (step == nullptr) {
+    const VectorPath vector = vectorPathOf(path);
+    if (vector.step == nullptr) {
         return sumOverFifties(amount, sumFormulaInStreams);
     }
     // An amount that is refused or below 0 never steps the lanes.
-    const lanes::FormulaLanes start = startingLanes(static_cast<std::int32_t>(amount % 25));
+    const StartingLanes start(static_cast<std::int32_t>(amount % 25), vector.width);
     return sumOverFifties(
-        amount, [step, &start](std::int32_t d) { return sumFormulaInLanes(d, start, step); });
+        amount, [vector, &start](std::int32_t d) { return sumFormulaInLanes(d, start, vector); });
 }
 
 void requireRunnable(FormulaPath path) {
@@ -233,21 +225,45 @@ const char* NameOf(FormulaPath path) {
     return "Unknown";
 }
 
-bool CanRun(FormulaPath path) {
+ProcessorFeatures ThisProcessor() {
+#if defined(__x86_64__)
+    __builtin_cpu_init();
+    return {.sse2 = true, .avx2 = __builtin_cpu_supports("avx2") != 0};
+#else
+    return {};
+#endif
+}
+
+bool RunsOn(FormulaPath path, ProcessorFeatures features) {
     switch (path) {
     case FormulaPath::Scalar:
         return true;
     case FormulaPath::Sse2:
-        return kX86_64;
+        return features.sse2;
     case FormulaPath::Avx2:
-        return kX86_64 && processorHasAvx2();
+        return features.sse2 && features.avx2;
     }
     return false;
 }
 
+// The scalar path runs everywhere, so there is always one.
+FormulaPath FastestPathFor(ProcessorFeatures features) {
+    constexpr std::array kWidestFirst{FormulaPath::Avx2, FormulaPath::Sse2, FormulaPath::Scalar};
+    return *std::find_if(kWidestFirst.begin(), kWidestFirst.end(),
+                         [features](FormulaPath path) { return RunsOn(path, features); });
+}
+
+bool CanRun(FormulaPath path) {
+    return RunsOn(path, ThisProcessor());
+}
+
 FormulaPath ChosenFormulaPath() {
-    static const FormulaPath chosen = fastestPath();
+    static const FormulaPath chosen = FastestPathFor(ThisProcessor());
     return chosen;
+}
+
+lanes::StepFunction StepFunctionOf(FormulaPath path) {
+    return vectorPathOf(path).step;
 }
 
 Count CountOptimizedOn(FormulaPath path, std::int64_t amount) {
@@ -260,11 +276,11 @@ Count CountWithoutFiftiesOn(FormulaPath path, std::int32_t amount) {
     if (amount < 0) {
         return 0;
     }
-    const lanes::StepFunction step = stepFunctionOf(path);
-    if (step == nullptr) {
+    const VectorPath vector = vectorPathOf(path);
+    if (vector.step == nullptr) {
         return sumFormulaInStreams(amount);
     }
-    return sumFormulaInLanes(amount, startingLanes(amount % 25), step);
+    return sumFormulaInLanes(amount, StartingLanes(amount % 25, vector.width), vector);
 }
 
 Count CountBruteForce(std::int64_t amount) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "counting/coincount.h"
+#include "counting/formulalanes.h"
 
 #include <cstdint>
 
@@ -11,9 +12,24 @@ namespace coincount {
 
 enum class FormulaPath {
     Scalar, ///< two streams of 64-bit products in general registers, on every processor
-    Sse2,   ///< eight lanes in 128-bit registers, on every x86-64 processor
-    Avx2,   ///< eight lanes in 256-bit registers, on x86-64 processors with AVX2
+    Sse2,   ///< ten lanes: four 128-bit registers and two general ones, on every x86-64 processor
+    Avx2,   ///< eighteen lanes: four 256-bit registers and two general ones, with AVX2
 };
+
+/// What the choice of a path depends on.
+struct ProcessorFeatures {
+    bool sse2 = false; ///< an x86-64 processor, and this program built for it
+    bool avx2 = false; ///< AVX2, with the operating system saving the 256-bit registers
+};
+
+/// The features of the processor this program runs on.
+ProcessorFeatures ThisProcessor();
+
+/// Whether this build runs `path` on a processor with `features`.
+bool RunsOn(FormulaPath path, ProcessorFeatures features);
+
+/// The fastest path that a processor with `features` runs.
+FormulaPath FastestPathFor(ProcessorFeatures features);
 
 /// The path's name as tests and the benchmark print it: "Scalar", "Sse2" or "Avx2".
 const char* NameOf(FormulaPath path);
@@ -21,8 +37,12 @@ const char* NameOf(FormulaPath path);
 /// Whether this build and this processor run `path`.
 bool CanRun(FormulaPath path);
 
-/// The path CountOptimized takes: the fastest one that CanRun, chosen at the first call.
+/// The path CountOptimized takes: FastestPathFor(ThisProcessor()), chosen at the first call.
 FormulaPath ChosenFormulaPath();
+
+/// The vector code that `path` steps its lanes with: lanes::stepSse2, lanes::stepAvx2, or
+/// none for the scalar path.
+lanes::StepFunction StepFunctionOf(FormulaPath path);
 
 /// CountOptimized on `path`. A path that this processor cannot run throws
 /// std::invalid_argument.

@@ -1,4 +1,5 @@
 #include "counting/coincount.h"
+#include "counting/formulalanes.h"
 #include "counting/formulapath.h"
 
 #include <array>
@@ -6,16 +7,25 @@
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <limits>
+#include <map>
 #include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#if defined(__x86_64__)
+#include <cpuid.h>
+#endif
 
 namespace coincount {
 
 // How GoogleTest shows a path in the test's listing and in its failures.
 void PrintTo(FormulaPath path, std::ostream* out) {
     *out << NameOf(path);
+}
+
+void PrintTo(ProcessorFeatures features, std::ostream* out) {
+    *out << "sse2 " << features.sse2 << ", avx2 " << features.avx2;
 }
 
 } // namespace coincount
@@ -29,6 +39,7 @@ using coincount::CountOptimized;
 using coincount::CountOptimizedOn;
 using coincount::CountWithoutFiftiesOn;
 using coincount::FormulaPath;
+using coincount::ProcessorFeatures;
 
 // Decimal text of a Count, so that failures print the numbers past 2^64 readably.
 std::string decimal(Count value) {
@@ -188,10 +199,14 @@ TEST_P(OnEveryPath, agreesWithOracleWhereA64BitTotalWouldWrap) {
 
 // The largest D, the amount itself, has amount div 25 + 1 values of m: here none (no D at
 // all), 1, and one less, as many and one more than a 128-bit register's lanes (2), a 256-bit
-// register's (4) and a step's (8), each at both ends of its run of 25 amounts; then as many as
-// a full block of 128 steps takes, one fewer and one more, and past several blocks.
+// register's (4), the vector lanes of an SSE2 step (8) and of an AVX2 step (16) and the whole
+// steps (10 and 18), each at both ends of its run of 25 amounts; then as many as a run of 128
+// steps takes before its subtotals are flushed (1280 and 2304 values), one fewer and one more,
+// and past several runs.
 TEST_P(OnEveryPath, agreesWithOracleWhereTheLanesLeaveATail) {
-    for (const std::int64_t mValues : {0, 1, 2, 3, 4, 5, 7, 8, 9, 1023, 1024, 1025, 3073}) {
+    for (const std::int64_t mValues :
+         {0,  1,  2,  3,    4,    5,    7,    8,    9,    10,   11,   15,   16,
+          17, 18, 19, 1023, 1024, 1025, 1279, 1280, 1281, 2303, 2304, 2305, 3073}) {
         for (const std::int64_t amount : {25 * mValues - 25, 25 * mValues - 1}) {
             expectOracleAt(amount);
         }
@@ -200,12 +215,27 @@ TEST_P(OnEveryPath, agreesWithOracleWhereTheLanesLeaveATail) {
 
 // The formula summed over the 25-coins up to the largest amount, where each product nears
 // 2^56 and a 64-bit subtotal holds no more than 128 of them before it is added into the count.
+// Which lanes have equal factors turns on the amount's remainder by 25 modulo 10: below 5 for
+// the first four large amounts, 5 and more for 2147483630 and 2147483642.
 TEST_P(OnEveryPath, agreesWithOracleWithoutFiftiesUpToTheLargestAmount) {
-    for (const std::int32_t amount : {0, 49, 3000, 123456789, 2147483599, 2147483647}) {
+    for (const std::int32_t amount :
+         {0, 49, 3000, 123456789, 2147483599, 2147483647, 2147483630, 2147483642}) {
         EXPECT_EQ(decimal(CountWithoutFiftiesOn(GetParam(), amount)),
                   decimal(oracleWaysWithoutFifties(amount)))
             << "amount " << amount;
     }
+}
+
+// Each path steps its lanes with its own code, which a slower path's would only show in time.
+TEST_P(OnEveryPath, runsItsOwnCode) {
+    const std::map<FormulaPath, coincount::lanes::StepFunction> ownCode = {
+        {FormulaPath::Scalar, nullptr},
+#if defined(__x86_64__)
+        {FormulaPath::Sse2, coincount::lanes::stepSse2},
+        {FormulaPath::Avx2, coincount::lanes::stepAvx2},
+#endif
+    };
+    EXPECT_EQ(coincount::StepFunctionOf(GetParam()), ownCode.at(GetParam()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, OnEveryPath,
@@ -213,6 +243,69 @@ INSTANTIATE_TEST_SUITE_P(Paths, OnEveryPath,
                          [](const testing::TestParamInfo<FormulaPath>& path) {
                              return coincount::NameOf(path.param);
                          });
+
+struct FeaturesAndPath {
+    ProcessorFeatures features;
+    FormulaPath fastest;
+};
+
+void PrintTo(const FeaturesAndPath& row, std::ostream* out) {
+    coincount::PrintTo(row.features, out);
+    *out << ": ";
+    coincount::PrintTo(row.fastest, out);
+}
+
+// The choice that CountOptimized makes once, for every set of features a processor can report.
+class ChoiceOfPath : public testing::TestWithParam<FeaturesAndPath> {};
+
+TEST_P(ChoiceOfPath, takesTheFastestPathThatRuns) {
+    EXPECT_EQ(coincount::FastestPathFor(GetParam().features), GetParam().fastest);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Processors, ChoiceOfPath,
+    testing::Values(FeaturesAndPath{{.sse2 = false, .avx2 = false}, FormulaPath::Scalar},
+                    FeaturesAndPath{{.sse2 = false, .avx2 = true}, FormulaPath::Scalar},
+                    FeaturesAndPath{{.sse2 = true, .avx2 = false}, FormulaPath::Sse2},
+                    FeaturesAndPath{{.sse2 = true, .avx2 = true}, FormulaPath::Avx2}),
+    [](const testing::TestParamInfo<FeaturesAndPath>& row) {
+        return std::string(row.param.features.sse2 ? "Sse2" : "NoSse2") +
+               (row.param.features.avx2 ? "Avx2" : "NoAvx2");
+    });
+
+TEST(ChoiceOfPath, isTheFastestForThisProcessor) {
+    EXPECT_EQ(coincount::ChosenFormulaPath(),
+              coincount::FastestPathFor(coincount::ThisProcessor()));
+}
+
+// AVX2 as the processor reports it in CPUID leaf 7, usable where the operating system saves
+// the 256-bit registers (CPUID leaf 1: OSXSAVE; XCR0: the SSE and AVX state).
+bool avx2ByCpuid() {
+#if defined(__x86_64__)
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0 || (ecx & bit_OSXSAVE) == 0) {
+        return false;
+    }
+    unsigned xcr0 = 0, xcr0High = 0;
+    asm("xgetbv" : "=a"(xcr0), "=d"(xcr0High) : "c"(0));
+    if ((xcr0 & 0x6) != 0x6) {
+        return false;
+    }
+    return __get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) != 0 && (ebx & bit_AVX2) != 0;
+#else
+    return false;
+#endif
+}
+
+TEST(ThisProcessor, agreesWithCpuid) {
+    const ProcessorFeatures features = coincount::ThisProcessor();
+#if defined(__x86_64__)
+    EXPECT_TRUE(features.sse2);
+#else
+    EXPECT_FALSE(features.sse2);
+#endif
+    EXPECT_EQ(features.avx2, avx2ByCpuid());
+}
 
 // Amounts past the 32-bit range, some of which the loops would wrap into small counts
 // (214748364810 into 4, 107374182400 into 0), and the extremes of the 64-bit argument.
