@@ -309,7 +309,11 @@ void TApplication::showBox(const TErrorDisplay& display, const std::string& capt
 }
 
 int RunProgram(int& argc, char** argv, const std::function<void()>& entry) {
-    const std::unique_ptr<QApplication> qtApplication = openDisplay(argc, argv);
+    // Qt gets the program's name alone, so that none of its own options (-qwindowtitle,
+    // -geometry, -reverse...) changes the window; its environment variables still act.
+    int qtArgc = argc > 0 ? 1 : 0;
+    std::array<char*, 2> qtArgv{argc > 0 ? argv[0] : nullptr, nullptr};
+    const std::unique_ptr<QApplication> qtApplication = openDisplay(qtArgc, qtArgv.data());
     TApplication application;
 #ifdef ZELPA_X11_CLOSE_REQUESTS
     const TBlockedCloseRequests closeRequests([&application] { return application.MainForm(); });
