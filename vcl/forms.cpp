@@ -236,6 +236,9 @@ TApplication::TApplication()
     }
     QAccessible::installFactory(&PlatformAccessible);
     installQtTranslation(this);
+    // The window's texts are Czech whatever the locale: it stays left to right also where
+    // Qt's translation (Hebrew, Arabic) would turn the application around.
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
     Application = this;
 }
 
@@ -297,14 +300,17 @@ void TApplication::showModally(TErrorBox& box) {
     box.exec();
 }
 
+// The box belongs to the active window, or to the main window where none is active (a screen
+// reader's press, a compositor that does not activate a window on a click).
 void TApplication::showBox(const TErrorDisplay& display, const std::string& caption,
-                           const std::string& message) {
-    const QPointer<QWidget> active = QApplication::activeWindow();
-    TErrorBox box(toQString(caption), toQString(ErrorBoxText(message)), active);
+                           const std::string& message) const {
+    QWidget* const active = QApplication::activeWindow();
+    const QPointer<QWidget> owner = active ? active : m_mainForm;
+    TErrorBox box(toQString(caption), toQString(ErrorBoxText(message)), owner);
     box.setWindowModality(Qt::ApplicationModal);
     display(box);
-    if (active) {
-        active->activateWindow();
+    if (owner) {
+        owner->activateWindow();
     }
 }
 

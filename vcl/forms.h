@@ -97,8 +97,8 @@ private:
     static void keepOrSetWindowStyle();
     void adoptForm(TForm* form);
     static void showModally(TErrorBox& box);
-    static void showBox(const TErrorDisplay& display, const std::string& caption,
-                        const std::string& message);
+    void showBox(const TErrorDisplay& display, const std::string& caption,
+                 const std::string& message) const;
 
     std::string m_title;
     std::vector<std::unique_ptr<TForm>> m_forms;

@@ -10,6 +10,7 @@
 #include <QDialogButtonBox>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLibraryInfo>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -21,6 +22,7 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionSlider>
 #include <QTest>
+#include <QTranslator>
 #include <QWindow>
 #include <algorithm>
 #include <array>
@@ -259,6 +261,17 @@ private slots:
     void errorBoxShowsTheWholeMessageWithinTheScreen_data();
     void errorBoxShowsTheWholeMessageWithinTheScreen();
     void errorBoxClosesWithEnterOnOkAndScrollsAfterTab();
+    void errorBoxHasAFixedFrameWithACloseButtonOnly();
+    void errorBoxBelongsToTheActiveWindowElseToTheMainWindow_data();
+    void errorBoxBelongsToTheActiveWindowElseToTheMainWindow();
+    void errorBoxCopiesTheSelectionElseTheWholeMessage_data();
+    void errorBoxCopiesTheSelectionElseTheWholeMessage();
+    void errorBoxClosesByItsKeysAfterASelection_data();
+    void errorBoxClosesByItsKeysAfterASelection();
+    void editPastesTheFirstLineOnly_data();
+    void editPastesTheFirstLineOnly();
+    void windowStaysLeftToRightUnderARightToLeftTranslation_data();
+    void windowStaysLeftToRightUnderARightToLeftTranslation();
 
     void radioGroupStacksItsItemsInOneColumn_data();
     void radioGroupStacksItsItemsInOneColumn();
@@ -675,6 +688,206 @@ void VclTest::errorBoxClosesWithEnterOnOkAndScrollsAfterTab() {
     QTest::keyClick(box.windowHandle(), Qt::Key_Return);
     QVERIFY(!box.isVisible());
     QCOMPARE(box.result(), int(QDialog::Accepted));
+}
+
+void VclTest::errorBoxHasAFixedFrameWithACloseButtonOnly() {
+    vcl::TErrorBox box(QStringLiteral("caption"), QStringLiteral("message"), nullptr);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    const Qt::WindowFlags flags = box.windowFlags();
+
+    QCOMPARE(box.windowType(), Qt::Dialog);
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(flags.testFlag(Qt::MSWindowsFixedSizeDialogHint));
+    QCOMPARE(box.minimumSize(), box.maximumSize());
+}
+
+void VclTest::errorBoxBelongsToTheActiveWindowElseToTheMainWindow_data() {
+    QTest::addColumn<bool>("otherActive");
+    QTest::newRow("no window active") << false;
+    QTest::newRow("another window active") << true;
+}
+
+void VclTest::errorBoxBelongsToTheActiveWindowElseToTheMainWindow() {
+    QFETCH(bool, otherActive);
+    vcl::TForm* main = nullptr;
+    m_application->CreateForm(main);
+    vcl::TForm* other = nullptr;
+    m_application->CreateForm(other);
+    if (otherActive) {
+        other->show();
+        QVERIFY(QTest::qWaitForWindowActive(other));
+    }
+    QCOMPARE(QApplication::activeWindow(), otherActive ? other : nullptr);
+    m_application->ShowErrorBox = recordInto(m_shown);
+
+    m_application->HandleException(std::make_exception_ptr(std::runtime_error("failed")));
+
+    QCOMPARE(m_shown.size(), 1U);
+    QCOMPARE(m_shown.front().owner, otherActive ? other : main);
+}
+
+namespace {
+
+const QString kTwoLines = QStringLiteral("first line\nsecond line");
+
+// Drags the mouse over the message's first line, from its left end to beyond its right end.
+void dragOverFirstLine(vcl::TErrorBox& box) {
+    const QWidget* text = box.MessageText();
+    const int middle = box.MessageText()->fontMetrics().height() / 2;
+    const QPoint from = text->mapTo(&box, QPoint(0, middle));
+    const QPoint to = text->mapTo(&box, QPoint(text->width() - 1, middle));
+    QTest::mousePress(box.windowHandle(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(box.windowHandle(), to);
+    QTest::mouseRelease(box.windowHandle(), Qt::LeftButton, {}, to);
+}
+
+// Presses the keys of `sequence` on the box, as the platform binds them.
+void press(vcl::TErrorBox& box, QKeySequence::StandardKey sequence, int times = 1) {
+    const QKeyCombination keys = QKeySequence(sequence)[0];
+    for (int i = 0; i < times; ++i) {
+        QTest::keyClick(box.windowHandle(), keys.key(), keys.keyboardModifiers());
+    }
+}
+
+using Selecting = std::function<void(vcl::TErrorBox&)>;
+
+} // namespace
+
+void VclTest::errorBoxCopiesTheSelectionElseTheWholeMessage_data() {
+    QTest::addColumn<Selecting>("selecting");
+    QTest::addColumn<QString>("copied");
+    QTest::newRow("nothing selected") << Selecting([](vcl::TErrorBox&) {}) << kTwoLines;
+    QTest::newRow("the mouse over the first line")
+        << Selecting(&dragOverFirstLine) << QStringLiteral("first line");
+    QTest::newRow("Select All") << Selecting([](vcl::TErrorBox& box) {
+        press(box, QKeySequence::SelectAll);
+    }) << kTwoLines;
+    QTest::newRow("Shift+Right twice")
+        << Selecting([](vcl::TErrorBox& box) { press(box, QKeySequence::SelectNextChar, 2); })
+        << QStringLiteral("fi");
+    QTest::newRow("to the end of the line")
+        << Selecting([](vcl::TErrorBox& box) { press(box, QKeySequence::SelectEndOfLine); })
+        << QStringLiteral("first line");
+    QTest::newRow("to the end, then back a character") << Selecting([](vcl::TErrorBox& box) {
+        press(box, QKeySequence::SelectEndOfDocument);
+        press(box, QKeySequence::SelectPreviousChar);
+    }) << QStringLiteral("first line\nsecond lin");
+}
+
+// Ctrl+C copies what the mouse or the keys selected, the whole message where nothing is, and
+// OK keeps the focus throughout.
+void VclTest::errorBoxCopiesTheSelectionElseTheWholeMessage() {
+    QFETCH(Selecting, selecting);
+    QFETCH(QString, copied);
+    vcl::TErrorBox box(QStringLiteral("caption"), kTwoLines, nullptr);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowActive(&box));
+    const QWidget* ok = box.Buttons()->button(QDialogButtonBox::Ok);
+    QGuiApplication::clipboard()->clear();
+
+    selecting(box);
+    QCOMPARE(QApplication::focusWidget(), ok);
+    press(box, QKeySequence::Copy);
+
+    QCOMPARE(QGuiApplication::clipboard()->text(), copied);
+    QCOMPARE(QApplication::focusWidget(), ok);
+    QVERIFY(box.isVisible());
+}
+
+void VclTest::errorBoxClosesByItsKeysAfterASelection_data() {
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<int>("result");
+    QTest::newRow("Enter") << Qt::Key_Return << int(QDialog::Accepted);
+    QTest::newRow("keypad Enter") << Qt::Key_Enter << int(QDialog::Accepted);
+    QTest::newRow("Space") << Qt::Key_Space << int(QDialog::Accepted);
+    QTest::newRow("Escape") << Qt::Key_Escape << int(QDialog::Rejected);
+}
+
+void VclTest::errorBoxClosesByItsKeysAfterASelection() {
+    QFETCH(Qt::Key, key);
+    QFETCH(int, result);
+    vcl::TErrorBox box(QStringLiteral("caption"), kTwoLines, nullptr);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowActive(&box));
+    dragOverFirstLine(box);
+    press(box, QKeySequence::SelectAll);
+
+    QTest::keyClick(box.windowHandle(), key);
+    QVERIFY(!box.isVisible());
+    QCOMPARE(box.result(), result);
+}
+
+namespace {
+
+using Pasting = std::function<void(vcl::TEdit&)>;
+
+} // namespace
+
+void VclTest::editPastesTheFirstLineOnly_data() {
+    QTest::addColumn<Pasting>("pasting");
+    QTest::newRow("Paste keys") << Pasting([](vcl::TEdit& edit) {
+        const QKeyCombination keys = QKeySequence(QKeySequence::Paste)[0];
+        QTest::keyClick(&edit, keys.key(), keys.keyboardModifiers());
+    });
+    QTest::newRow("Shift+Insert") << Pasting(
+        [](vcl::TEdit& edit) { QTest::keyClick(&edit, Qt::Key_Insert, Qt::ShiftModifier); });
+    QTest::newRow("the context menu's Paste") << Pasting([](vcl::TEdit& edit) {
+        widgettesting::chooseFromContextMenu(&edit, QStringLiteral("&Paste"));
+    });
+}
+
+// What the clipboard holds goes in at the cursor up to its first line break; what the field
+// held around the cursor stays.
+void VclTest::editPastesTheFirstLineOnly() {
+    QFETCH(Pasting, pasting);
+    TestForm window;
+    window.show();
+    window.before->setText(QStringLiteral("1|5"));
+    window.before->setFocus();
+    window.before->setCursorPosition(1);
+    window.before->cursorForward(true);
+    QGuiApplication::clipboard()->setText(QStringLiteral("00\r\n9\r\n"));
+
+    pasting(*window.before);
+
+    QCOMPARE(window.before->text(), QStringLiteral("1005"));
+    QCOMPARE(window.before->cursorPosition(), 3);
+}
+
+void VclTest::windowStaysLeftToRightUnderARightToLeftTranslation_data() {
+    QTest::addColumn<QString>("language");
+    QTest::newRow("Hebrew") << QStringLiteral("he");
+    QTest::newRow("Arabic") << QStringLiteral("ar");
+}
+
+// Qt's translations into these languages turn an application whose direction is not set to
+// right to left; the window, its radio items and the error box stay left to right.
+void VclTest::windowStaysLeftToRightUnderARightToLeftTranslation() {
+    QFETCH(QString, language);
+    TestForm window;
+    window.show();
+    QTranslator translation;
+    QVERIFY(translation.load(QStringLiteral("qtbase_") + language,
+                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+    QCoreApplication::installTranslator(&translation);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(QCoreApplication::translate("QGuiApplication", "QT_LAYOUT_DIRECTION"), "RTL");
+
+    const vcl::TErrorBox box(QStringLiteral("caption"), QStringLiteral("message"), &window.form);
+    QCOMPARE(QGuiApplication::layoutDirection(), Qt::LeftToRight);
+    QList<const QWidget*> widgets{&window.form, &box};
+    for (const QWidget* parent :
+         {static_cast<const QWidget*>(&window.form), static_cast<const QWidget*>(&box)}) {
+        const auto children = parent->findChildren<const QWidget*>();
+        widgets.append(children);
+    }
+    for (const QWidget* widget : widgets) {
+        QVERIFY2(widget->isLeftToRight(), widget->metaObject()->className());
+    }
+    QCoreApplication::removeTranslator(&translation);
 }
 
 void VclTest::radioGroupStacksItsItemsInOneColumn_data() {
