@@ -148,9 +148,9 @@ bool TMessageText::SelectByKey(const QKeyEvent& event) {
         {QKeySequence::SelectStartOfDocument, 0},
         {QKeySequence::SelectEndOfDocument, end},
     }};
-    const auto target = std::find_if(targets.begin(), targets.end(), [&event](const auto& key) {
-        return event.matches(key.first);
-    });
+    const auto* const target =
+        std::find_if(targets.begin(), targets.end(),
+                     [&event](const auto& key) { return event.matches(key.first); });
     if (target == targets.end()) {
         return false;
     }
@@ -181,7 +181,7 @@ void TMessageText::mousePressEvent(QMouseEvent* event) {
         return;
     }
     const int position = positionAt(event->position());
-    select(event->modifiers() & Qt::ShiftModifier ? m_anchor : position, position);
+    select(event->modifiers().testFlag(Qt::ShiftModifier) ? m_anchor : position, position);
 }
 
 void TMessageText::mouseMoveEvent(QMouseEvent* event) {

@@ -314,7 +314,7 @@ void TApplication::showBox(const TErrorDisplay& display, const std::string& capt
     }
 }
 
-int RunProgram(int& argc, char** argv, const std::function<void()>& entry) {
+int RunProgram(int argc, char** argv, const std::function<void()>& entry) {
     // Qt gets the program's name alone, so that none of its own options (-qwindowtitle,
     // -geometry, -reverse...) changes the window; its environment variables still act.
     int qtArgc = argc > 0 ? 1 : 0;

@@ -111,7 +111,7 @@ extern TApplication* Application;
 /// The platform's start of a program: opens the display (or says in one line on standard
 /// error that there is none and returns 1), creates the application object, runs `entry` and
 /// returns the process's exit code. Of the arguments, only the program's name reaches Qt.
-int RunProgram(int& argc, char** argv, const std::function<void()>& entry);
+int RunProgram(int argc, char** argv, const std::function<void()>& entry);
 
 // A window of the program with the platform's defaults: a sizeable frame, the window's font
 // for every control, scroll bars that appear when the client area is smaller than the

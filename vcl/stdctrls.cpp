@@ -24,7 +24,7 @@ QString textControlItem(const char* text, QKeySequence::StandardKey shortcut) {
 
 // The text up to its first line break, of whatever kind.
 QString firstLine(const QString& text) {
-    const auto lineBreak = std::find_if(text.begin(), text.end(), [](QChar c) {
+    const auto* const lineBreak = std::find_if(text.begin(), text.end(), [](QChar c) {
         return c == u'\n' || c == u'\r' || c == QChar::LineSeparator ||
                c == QChar::ParagraphSeparator;
     });

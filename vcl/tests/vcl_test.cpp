@@ -10,7 +10,6 @@
 #include <QDialogButtonBox>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QLibraryInfo>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -270,7 +269,6 @@ private slots:
     void errorBoxClosesByItsKeysAfterASelection();
     void editPastesTheFirstLineOnly_data();
     void editPastesTheFirstLineOnly();
-    void windowStaysLeftToRightUnderARightToLeftTranslation_data();
     void windowStaysLeftToRightUnderARightToLeftTranslation();
 
     void radioGroupStacksItsItemsInOneColumn_data();
@@ -857,21 +855,28 @@ void VclTest::editPastesTheFirstLineOnly() {
     QCOMPARE(window.before->cursorPosition(), 3);
 }
 
-void VclTest::windowStaysLeftToRightUnderARightToLeftTranslation_data() {
-    QTest::addColumn<QString>("language");
-    QTest::newRow("Hebrew") << QStringLiteral("he");
-    QTest::newRow("Arabic") << QStringLiteral("ar");
-}
+namespace {
 
-// Qt's translations into these languages turn an application whose direction is not set to
-// right to left; the window, its radio items and the error box stay left to right.
+// What Qt's translations into right-to-left languages (Hebrew, Arabic) say of the direction,
+// which turns an application whose direction is not set around; nothing else is translated.
+class RightToLeftTranslation : public QTranslator {
+public:
+    QString translate(const char* context, const char* sourceText, const char* /*disambiguation*/,
+                      int /*n*/) const override {
+        const bool direction = QByteArray(context) == "QGuiApplication" &&
+                               QByteArray(sourceText) == "QT_LAYOUT_DIRECTION";
+        return direction ? QStringLiteral("RTL") : QString();
+    }
+    bool isEmpty() const override { return false; }
+};
+
+} // namespace
+
+// The window, its radio items and the error box stay left to right.
 void VclTest::windowStaysLeftToRightUnderARightToLeftTranslation() {
-    QFETCH(QString, language);
     TestForm window;
     window.show();
-    QTranslator translation;
-    QVERIFY(translation.load(QStringLiteral("qtbase_") + language,
-                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+    RightToLeftTranslation translation;
     QCoreApplication::installTranslator(&translation);
     QCoreApplication::sendPostedEvents();
     QCOMPARE(QCoreApplication::translate("QGuiApplication", "QT_LAYOUT_DIRECTION"), "RTL");
@@ -881,8 +886,7 @@ void VclTest::windowStaysLeftToRightUnderARightToLeftTranslation() {
     QList<const QWidget*> widgets{&window.form, &box};
     for (const QWidget* parent :
          {static_cast<const QWidget*>(&window.form), static_cast<const QWidget*>(&box)}) {
-        const auto children = parent->findChildren<const QWidget*>();
-        widgets.append(children);
+        widgets.append(parent->findChildren<const QWidget*>());
     }
     for (const QWidget* widget : widgets) {
         QVERIFY2(widget->isLeftToRight(), widget->metaObject()->className());
