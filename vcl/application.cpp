@@ -17,6 +17,7 @@
 #include <QIcon>
 #include <QPointer>
 #include <QStyleFactory>
+#include <array>
 
 namespace vcl {
 
@@ -57,6 +58,9 @@ TApplication::TApplication()
     }
     QAccessible::installFactory(&PlatformAccessible);
     installQtTranslation(this);
+    // The window's texts are Czech whatever the locale: it stays left to right also where
+    // Qt's translation (Hebrew, Arabic) would turn the application around.
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
     Application = this;
 }
 
@@ -118,19 +122,26 @@ void TApplication::showModally(TErrorBox& box) {
     box.exec();
 }
 
+// The box belongs to the active window, or to the main window where none is active (a screen
+// reader's press, a compositor that does not activate a window on a click).
 void TApplication::showBox(const TErrorDisplay& display, const std::string& caption,
-                           const std::string& message) {
-    const QPointer<QWidget> active = QApplication::activeWindow();
-    TErrorBox box(toQString(caption), toQString(rtl::ErrorBoxText(message)), active);
+                           const std::string& message) const {
+    QWidget* const active = QApplication::activeWindow();
+    const QPointer<QWidget> owner = active ? active : m_mainForm;
+    TErrorBox box(toQString(caption), toQString(rtl::ErrorBoxText(message)), owner);
     box.setWindowModality(Qt::ApplicationModal);
     display(box);
-    if (active) {
-        active->activateWindow();
+    if (owner) {
+        owner->activateWindow();
     }
 }
 
-int RunProgram(int& argc, char** argv, const std::function<void()>& entry) {
-    const std::unique_ptr<QApplication> qtApplication = openDisplay(argc, argv);
+int RunProgram(int argc, char** argv, const std::function<void()>& entry) {
+    // Qt gets the program's name alone, so that none of its own options (-qwindowtitle,
+    // -geometry, -reverse...) changes the window; its environment variables still act.
+    int qtArgc = argc > 0 ? 1 : 0;
+    std::array<char*, 2> qtArgv{argc > 0 ? argv[0] : nullptr, nullptr};
+    const std::unique_ptr<QApplication> qtApplication = openDisplay(qtArgc, qtArgv.data());
     TApplication application;
 #ifdef ZELPA_X11_CLOSE_REQUESTS
     const TBlockedCloseRequests closeRequests([&application] { return application.MainForm(); });

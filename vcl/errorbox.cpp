@@ -1,9 +1,13 @@
 #include "vcl/errorbox.h"
 
 #include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -12,11 +16,34 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <utility>
+
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
 
 namespace vcl {
 
 namespace {
+
+// A message box's frame: fixed, with a caption and a close button, and no button to minimise
+// or maximise it (on Windows a dialog frame, not a sizeable one).
+const Qt::WindowFlags kMessageBoxFrame = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint |
+                                         Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                         Qt::WindowCloseButtonHint;
+
+// The sound of the platform for an error: Windows' "critical stop", elsewhere the desktop's
+// bell.
+void playErrorSound() {
+#ifdef _WIN32
+    MessageBeep(MB_ICONHAND);
+#else
+    QApplication::beep();
+#endif
+}
 
 // The text as QTextLayout takes it: a line feed is a line break, as in any plain-text label.
 // The replacement keeps every character where it is.
@@ -54,6 +81,7 @@ TMessageText::TMessageText(const QString& text, int maxWidth, QWidget* parent)
     : QLabel(parent) {
     setTextFormat(Qt::PlainText);
     setText(text);
+    setCursor(Qt::IBeamCursor);
     layOut(maxWidth);
     setFixedSize(m_size);
 }
@@ -96,15 +124,116 @@ QStringList TMessageText::Lines() const {
     return lines;
 }
 
-// Draws only the lines that the exposed part shows.
+QString TMessageText::SelectedText() const {
+    return text().mid(std::min(m_anchor, m_cursor), std::abs(m_cursor - m_anchor));
+}
+
+bool TMessageText::SelectByKey(const QKeyEvent& event) {
+    const int end = static_cast<int>(text().size());
+    if (event.matches(QKeySequence::SelectAll)) {
+        select(0, end);
+        return true;
+    }
+    const QTextLine line = lineOf(m_cursor);
+    const int lineStart = line.isValid() ? line.textStart() : 0;
+    int lineEnd = line.isValid() ? lineStart + line.textLength() : end;
+    if (lineEnd > lineStart && text().at(lineEnd - 1) == QLatin1Char('\n')) {
+        --lineEnd;
+    }
+    const std::array<std::pair<QKeySequence::StandardKey, int>, 6> targets{{
+        {QKeySequence::SelectNextChar, m_layout.nextCursorPosition(m_cursor)},
+        {QKeySequence::SelectPreviousChar, m_layout.previousCursorPosition(m_cursor)},
+        {QKeySequence::SelectStartOfLine, lineStart},
+        {QKeySequence::SelectEndOfLine, lineEnd},
+        {QKeySequence::SelectStartOfDocument, 0},
+        {QKeySequence::SelectEndOfDocument, end},
+    }};
+    const auto* const target =
+        std::find_if(targets.begin(), targets.end(),
+                     [&event](const auto& key) { return event.matches(key.first); });
+    if (target == targets.end()) {
+        return false;
+    }
+    select(m_anchor, target->second);
+    return true;
+}
+
+// Draws only the lines that the exposed part shows, the selection in the palette's highlight.
 void TMessageText::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setPen(palette().color(foregroundRole()));
-    m_layout.draw(&painter, QPointF(0, 0), {}, event->rect());
+    QList<QTextLayout::FormatRange> selections;
+    if (m_anchor != m_cursor) {
+        QTextLayout::FormatRange selected;
+        selected.start = std::min(m_anchor, m_cursor);
+        selected.length = std::abs(m_cursor - m_anchor);
+        selected.format.setBackground(palette().brush(QPalette::Highlight));
+        selected.format.setForeground(palette().brush(QPalette::HighlightedText));
+        selections.append(selected);
+    }
+    m_layout.draw(&painter, QPointF(0, 0), selections, event->rect());
+}
+
+// A press starts a selection, or with Shift extends the one there is.
+void TMessageText::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QLabel::mousePressEvent(event);
+        return;
+    }
+    const int position = positionAt(event->position());
+    select(event->modifiers().testFlag(Qt::ShiftModifier) ? m_anchor : position, position);
+}
+
+void TMessageText::mouseMoveEvent(QMouseEvent* event) {
+    if (!(event->buttons() & Qt::LeftButton)) {
+        QLabel::mouseMoveEvent(event);
+        return;
+    }
+    select(m_anchor, positionAt(event->position()));
+}
+
+// What the mouse selected is the windowing system's selection too, where it keeps one (X11).
+void TMessageText::mouseReleaseEvent(QMouseEvent* event) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (event->button() == Qt::LeftButton && m_anchor != m_cursor &&
+        clipboard->supportsSelection()) {
+        clipboard->setText(SelectedText(), QClipboard::Selection);
+    }
+    QLabel::mouseReleaseEvent(event);
+}
+
+// The place between characters nearest to `point`: on the line at its height, or on the first
+// or last line above or below them all.
+int TMessageText::positionAt(QPointF point) const {
+    if (m_layout.lineCount() == 0) {
+        return 0;
+    }
+    int first = 0;
+    int last = m_layout.lineCount() - 1;
+    while (first < last) {
+        const int middle = (first + last) / 2;
+        const QTextLine line = m_layout.lineAt(middle);
+        if (point.y() < line.y() + line.height()) {
+            last = middle;
+        } else {
+            first = middle + 1;
+        }
+    }
+    return m_layout.lineAt(first).xToCursor(point.x());
+}
+
+QTextLine TMessageText::lineOf(int position) const {
+    return m_layout.lineForTextPosition(position);
+}
+
+void TMessageText::select(int anchor, int cursor) {
+    m_anchor = anchor;
+    m_cursor = cursor;
+    update();
 }
 
 TErrorBox::TErrorBox(const QString& caption, const QString& message, QWidget* parent)
-    : QDialog(parent)
+    : QDialog(parent, kMessageBoxFrame)
     , m_icon(new QLabel(this))
     , m_area(new QScrollArea(this))
     , m_text(new TMessageText(message, availableScreen(parent).width() / 2, m_area))
@@ -119,6 +248,7 @@ TErrorBox::TErrorBox(const QString& caption, const QString& message, QWidget* pa
     // OK takes the focus, as in any message box, also where the message could take it to
     // scroll; Tab moves it there.
     m_buttons->button(QDialogButtonBox::Ok)->setFocus();
+    m_buttons->button(QDialogButtonBox::Ok)->installEventFilter(this);
 
     auto* grid = new QGridLayout(this);
     grid->setSizeConstraint(QLayout::SetFixedSize);
@@ -145,11 +275,37 @@ void TErrorBox::fitAreaToMessage(int maxHeight) {
     m_area->setFocusPolicy(scrolls ? Qt::StrongFocus : Qt::NoFocus);
 }
 
-// Screen readers announce the box as it appears, as they do any alert.
+// Screen readers announce the box as it appears, as they do any alert; the sound announces it
+// to everyone else.
 void TErrorBox::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    playErrorSound();
     QAccessibleEvent alert(this, QAccessible::Alert);
     QAccessible::updateAccessibility(&alert);
+}
+
+// Ctrl+C and the keys that select reach the message wherever the focus is, so that OK keeps
+// it; OK would take the arrows to move the focus.
+bool TErrorBox::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && takeKey(*static_cast<QKeyEvent*>(event))) {
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TErrorBox::keyPressEvent(QKeyEvent* event) {
+    if (!takeKey(*event)) {
+        QDialog::keyPressEvent(event);
+    }
+}
+
+bool TErrorBox::takeKey(const QKeyEvent& event) {
+    if (event.matches(QKeySequence::Copy)) {
+        const QString selected = m_text->SelectedText();
+        QGuiApplication::clipboard()->setText(selected.isEmpty() ? Text() : selected);
+        return true;
+    }
+    return m_text->SelectByKey(event);
 }
 
 } // namespace vcl

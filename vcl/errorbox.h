@@ -12,7 +12,8 @@ namespace vcl {
 // The text of an error box, plain: a label that lays its text out once, in lines no wider than
 // it is given, breaking at a space where one offers and at any character where none does. Qt's
 // own wrapping looks for a space to the end of the text for every line, which for a megabyte
-// without one takes minutes; here each line costs about its own length.
+// without one takes minutes; here each line costs about its own length. Its text is selected
+// with the mouse (it takes no focus for that) and by the keys that SelectByKey takes.
 class TMessageText : public QLabel {
     Q_OBJECT
 
@@ -24,22 +25,39 @@ public:
     /// The lines as laid out, in order; together they are the text.
     QStringList Lines() const;
 
+    /// The part of the text selected, empty where none is.
+    QString SelectedText() const;
+
+    /// Extends or moves the selection for a key of the platform's that selects (Select All,
+    /// Shift with an arrow, Home or End...); false for any other key.
+    bool SelectByKey(const QKeyEvent& event);
+
     QSize sizeHint() const override { return m_size; }
     QSize minimumSizeHint() const override { return m_size; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void layOut(int maxWidth);
+    int positionAt(QPointF point) const;
+    QTextLine lineOf(int position) const;
+    void select(int anchor, int cursor);
 
     QTextLayout m_layout;
     QSize m_size;
+    int m_anchor = 0;
+    int m_cursor = 0;
 };
 
-// The error box: a stop icon, the message and an OK button. The message is shown whole and
+// The error box: a stop icon, the message and an OK button, in a fixed frame with a close
+// button only, and the platform's error sound as it appears. The message is shown whole and
 // exactly, as plain text, within the screen: wrapped to half the screen's width and scrolled
-// where it is taller than two thirds of its height.
+// where it is taller than two thirds of its height. OK keeps the focus while the message is
+// selected; Ctrl+C copies the selection, or the whole message where nothing is selected.
 class TErrorBox : public QDialog {
     Q_OBJECT
 
@@ -64,8 +82,11 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    bool takeKey(const QKeyEvent& event);
     void showStopIcon();
     void fitAreaToMessage(int maxHeight);
 

@@ -97,8 +97,8 @@ private:
     static void keepOrSetWindowStyle();
     void adoptForm(TForm* form);
     static void showModally(TErrorBox& box);
-    static void showBox(const TErrorDisplay& display, const std::string& caption,
-                        const std::string& message);
+    void showBox(const TErrorDisplay& display, const std::string& caption,
+                 const std::string& message) const;
 
     std::string m_title;
     std::vector<std::unique_ptr<TForm>> m_forms;
@@ -110,8 +110,8 @@ extern TApplication* Application;
 
 /// The platform's start of a program: opens the display (or says in one line on standard
 /// error that there is none and returns 1), creates the application object, runs `entry` and
-/// returns the process's exit code.
-int RunProgram(int& argc, char** argv, const std::function<void()>& entry);
+/// returns the process's exit code. Of the arguments, only the program's name reaches Qt.
+int RunProgram(int argc, char** argv, const std::function<void()>& entry);
 
 // A window of the program with the platform's defaults: a sizeable frame, the window's font
 // for every control, scroll bars that appear when the client area is smaller than the

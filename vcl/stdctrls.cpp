@@ -7,6 +7,8 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
+#include <QMouseEvent>
+#include <algorithm>
 #include <exception>
 
 namespace vcl {
@@ -20,7 +22,58 @@ QString textControlItem(const char* text, QKeySequence::StandardKey shortcut) {
            QKeySequence(shortcut).toString(QKeySequence::NativeText);
 }
 
+// The text up to its first line break, of whatever kind.
+QString firstLine(const QString& text) {
+    const auto* const lineBreak = std::find_if(text.begin(), text.end(), [](QChar c) {
+        return c == u'\n' || c == u'\r' || c == QChar::LineSeparator ||
+               c == QChar::ParagraphSeparator;
+    });
+    return text.left(lineBreak - text.begin());
+}
+
 } // namespace
+
+void TEdit::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Paste) && !isReadOnly()) {
+        pasteFirstLine(QClipboard::Clipboard);
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+// The middle button pastes the selection where the windowing system keeps one (X11).
+void TEdit::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::MiddleButton && !isReadOnly() &&
+        QGuiApplication::clipboard()->supportsSelection()) {
+        deselect();
+        pasteFirstLine(QClipboard::Selection);
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+// Qt's own menu, its Paste item (found by its text in Qt's translation: Qt 6.4 names none of
+// the items) taking the first line too.
+void TEdit::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const QString pasteText = QCoreApplication::translate("QLineEdit", "&Paste");
+    for (QAction* item : menu->actions()) {
+        if (item->text().startsWith(pasteText)) {
+            disconnect(item, &QAction::triggered, nullptr, nullptr);
+            connect(item, &QAction::triggered, this,
+                    [this] { pasteFirstLine(QClipboard::Clipboard); });
+        }
+    }
+    menu->popup(event->globalPos());
+}
+
+void TEdit::pasteFirstLine(QClipboard::Mode mode) {
+    const QString pasted = firstLine(QGuiApplication::clipboard()->text(mode));
+    if (!pasted.isEmpty() || hasSelectedText()) {
+        insert(pasted);
+    }
+}
 
 TButton::TButton(QWidget* parent)
     : QPushButton(parent) {

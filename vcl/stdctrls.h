@@ -2,6 +2,7 @@
 
 #include "vcl/forms.h"
 
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,7 +12,9 @@
 namespace vcl {
 
 // A one-line edit field with no limit on the length of its text (a QLineEdit cuts what is
-// typed or pasted at 32767 characters). Its text crosses into the program as UTF-8.
+// typed or pasted at 32767 characters). Its text crosses into the program as UTF-8. Of a text
+// pasted in (Ctrl+V, Shift+Insert, the context menu's Paste, the middle button), only the
+// first line is taken, as a one-line field of the platform takes it.
 class TEdit : public QLineEdit {
     Q_OBJECT
     Q_PROPERTY(QString Text READ text WRITE setText)
@@ -24,6 +27,14 @@ public:
 
     /// The whole text as the user typed it.
     std::string Text() const { return text().toStdString(); }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void pasteFirstLine(QClipboard::Mode mode);
 };
 
 // A push button that is neither a default nor a cancel button: a mouse click, or Space or

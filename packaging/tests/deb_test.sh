@@ -31,8 +31,10 @@ check_control_fields() {
     done
     [[ ", $depends," == *", qt6-base-abi (= $qt_version),"* ]] ||
         fail "Depends does not hold the Qt it was built with, qt6-base-abi (= $qt_version): $depends"
-    depends_on "$(dpkg-deb -f "$deb" Recommends)" qt6-translations-l10n ||
-        fail "Recommends does not name qt6-translations-l10n"
+    for package in qt6-translations-l10n qt6-wayland; do
+        depends_on "$(dpkg-deb -f "$deb" Recommends)" "$package" ||
+            fail "Recommends does not name $package: $(dpkg-deb -f "$deb" Recommends)"
+    done
 }
 
 # The software centre and the package describe the same release.

@@ -10,6 +10,7 @@ from pathlib import Path
 
 import pytest
 
+from pages import extents
 from steps import ERROR, count
 
 
@@ -70,3 +71,25 @@ def test_qt_texts_come_from_translations_beside_the_program_where_qt_has_none(
         start_zelpa, zelpa_with_its_own_translation):
     zelpa = start_zelpa(zelpa_with_its_own_translation, environment=locale("eo.UTF-8"))
     assert context_menu_items(zelpa, zelpa.amount_field()) == FIELD_MENU_IN_CZECH
+
+
+def methods_picture(zelpa, path):
+    """A screenshot of the two method items together."""
+    boxes = [extents(zelpa.method(name)) for name in ("hrubá sílá", "optimalizace")]
+    left, top = min(box[0] for box in boxes), min(box[1] for box in boxes)
+    right = max(box[0] + box[2] for box in boxes)
+    bottom = max(box[1] + box[3] for box in boxes)
+    return zelpa.desktop.screenshot((left, top, right - left, bottom - top), path)
+
+
+@pytest.mark.parametrize("language", ["he_IL.UTF-8", "ar_EG.UTF-8"])
+def test_the_method_items_stay_left_to_right_under_a_right_to_left_locale(start_zelpa, output,
+                                                                          language):
+    # Qt's translation into these languages turns an application around unless it keeps its
+    # direction; the radio indicators would move to the right of their texts.
+    pictures = []
+    for environment in (locale("C.UTF-8"), locale(language)):
+        zelpa = start_zelpa(environment=environment)
+        pictures.append(methods_picture(zelpa, output / f"methods-{environment['LANG']}.png"))
+        assert zelpa.close_with_alt_f4() == 0
+    assert pictures[0].read_bytes() == pictures[1].read_bytes(), pictures

@@ -20,8 +20,13 @@ LONG_COUNT = "12000"
 EXIT_TIMEOUT = 120.0
 # A megabyte takes a sanitizer build on a busy machine seconds to convert and lay out.
 MEGABYTE_BOX_TIMEOUT = 60.0
-# Arguments of every kind; Qt's own options (-style, -platform) are left out, Qt may act on them.
-ARGUMENTS = ["100", "--help", "-v", "--amount=5", "/etc/passwd", "hrubá sílá", ""]
+# Arguments of every kind, Qt's own options among them: the caption, the place, the direction,
+# the style and the platform stay the program's.
+ARGUMENTS = ["100", "-v", "--amount=5", "/etc/passwd", "hrubá sílá", "", "-qwindowtitle", "Hacked",
+             "-geometry", "200x50+0+0", "-qwindowgeometry", "200x50+0+0", "-reverse", "-style",
+             "fusion", "-platform", "offscreen"]
+# The frame of the window centred on the session's screen of 1024 x 768.
+CENTRED_FRAME = ((1024 - 392) // 2, (768 - 102) // 2, 392, 102)
 
 
 def live_members(group):
@@ -81,6 +86,8 @@ def test_closing_the_window_while_a_count_runs_ends_with_0_once_it_is_done(sessi
 def test_arguments_change_nothing(start_zelpa):
     zelpa = start_zelpa(arguments=ARGUMENTS)
     assert zelpa.caption() == "Zelpa"
+    wait_until(lambda: zelpa.frame_geometry() == CENTRED_FRAME,
+               lambda: f"the frame at {CENTRED_FRAME}, not {zelpa.frame_geometry()}")
     assert zelpa.amount() == ""
     assert zelpa.selected_method() == "optimalizace"
     assert (zelpa.count_text(), zelpa.time_text()) == ("0", "")

@@ -1,3 +1,5 @@
+#include "zelpaversion.h"
+
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTest>
@@ -5,7 +7,8 @@
 // The real program started where it cannot show its window: it must say so in one line on
 // standard error that names what is missing and end with exit code 1, never crash, abort or
 // dump core, whatever arguments it was given. Where Qt fails to start for another reason, Qt's
-// own reason must be passed on, again with exit code 1 and no abort.
+// own reason must be passed on, again with exit code 1 and no abort. --help and --version are
+// answered in a line on standard output with exit code 0, with no display needed.
 class ProgramStartTest : public QObject {
     Q_OBJECT
 
@@ -13,6 +16,8 @@ private slots:
     void endsWithOneLineWhenNoDisplayOpens_data();
     void endsWithOneLineWhenNoDisplayOpens();
     void passesQtsReasonOnForAnyOtherFailedStart();
+    void answersHelpAndVersionInALineWithoutADisplay_data();
+    void answersHelpAndVersionInALineWithoutADisplay();
 };
 
 namespace {
@@ -75,7 +80,11 @@ void ProgramStartTest::endsWithOneLineWhenNoDisplayOpens_data() {
                "zelpa: no display to show the window on (DISPLAY=:65535 cannot be opened)\n");
     QTest::newRow("Qt's -style") << QString() << QStringList{"-style", "fusion"} << notSet;
     QTest::newRow("an amount") << QString() << QStringList{"100"} << notSet;
-    QTest::newRow("options") << QString() << QStringList{"--help", "--version", "-v"} << notSet;
+    QTest::newRow("options") << QString() << QStringList{"-v", "--verbose", "-h", "--helps"}
+                             << notSet;
+    QTest::newRow("Qt's -qwindowtitle")
+        << QString() << QStringList{"-qwindowtitle", "Hacked"} << notSet;
+    QTest::newRow("Qt's -platform") << QString() << QStringList{"-platform", "offscreen"} << notSet;
     QTest::newRow("a file") << QString() << QStringList{"/etc/passwd"} << notSet;
     QTest::newRow("Czech text") << QString() << QStringList{"hrubá sílá"} << notSet;
 }
@@ -104,6 +113,32 @@ void ProgramStartTest::passesQtsReasonOnForAnyOtherFailedStart() {
     QVERIFY2(outcome.err.contains("no Qt platform plugin could be initialized"),
              outcome.err.constData());
     QVERIFY2(!outcome.err.contains("no display"), outcome.err.constData());
+}
+
+void ProgramStartTest::answersHelpAndVersionInALineWithoutADisplay_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("line");
+
+    const QByteArray usage = "Usage: zelpa [--help | --version]; counts in a window the ways to "
+                             "pay an amount with coins of 50, 25, 10, 5 and 1.\n";
+    const QByteArray version = QByteArray("zelpa ") + ZELPA_VERSION + "\n";
+    QTest::newRow("--help") << QStringList{"--help"} << usage;
+    QTest::newRow("--version") << QStringList{"--version"} << version;
+    QTest::newRow("--version after others") << QStringList{"100", "-v", "--version"} << version;
+    QTest::newRow("--help before --version") << QStringList{"--help", "--version"} << usage;
+    QTest::newRow("--version before --help") << QStringList{"--version", "--help"} << version;
+}
+
+void ProgramStartTest::answersHelpAndVersionInALineWithoutADisplay() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, line);
+
+    const Outcome outcome = runProgram(arguments, QString());
+
+    QCOMPARE(outcome.status, QProcess::NormalExit);
+    QCOMPARE(outcome.exitCode, 0);
+    QCOMPARE(outcome.out, line);
+    QCOMPARE(outcome.err, QByteArray());
 }
 
 QTEST_GUILESS_MAIN(ProgramStartTest)

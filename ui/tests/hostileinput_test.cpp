@@ -24,6 +24,8 @@ private slots:
 
     void pastedAmountGivesTheCountOrQuotesItExactly_data();
     void pastedAmountGivesTheCountOrQuotesItExactly();
+    void pastedLinesLeaveTheFirstInTheField_data();
+    void pastedLinesLeaveTheFirstInTheField();
 
 private:
     void showAndRead(vcl::TErrorBox& box);
@@ -106,8 +108,6 @@ void HostileInputTest::pastedAmountGivesTheCountOrQuotesItExactly_data() {
 
     QTest::newRow("tab before") << QStringLiteral("\t100") << kNoError;
     QTest::newRow("tab inside") << QStringLiteral("1\t00") << kNoError;
-    QTest::newRow("newline after") << QStringLiteral("100\n") << kNoError;
-    QTest::newRow("CR LF inside") << QStringLiteral("10\r\n0") << kNoError;
     QTest::newRow("NUL inside") << QStringLiteral("10") + QChar(u'\0') + QStringLiteral("0")
                                 << kNoError;
     QTest::newRow("control characters") << QStringLiteral("\x01\x02\x1b[31m100\x7f") << kNoError;
@@ -171,6 +171,60 @@ void HostileInputTest::pastedAmountGivesTheCountOrQuotesItExactly() {
     QVERIFY(m_boxes.empty());
     QCOMPARE(Form1->Label1->text(), QStringLiteral("292"));
     QVERIFY(kElapsedTime.match(Form1->Label2->text()).hasMatch());
+}
+
+void HostileInputTest::pastedLinesLeaveTheFirstInTheField_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("count"); // empty: the error box
+
+    QTest::newRow("a spreadsheet cell, CR LF after")
+        << QString() << QStringLiteral("100\r\n") << QStringLiteral("100") << QStringLiteral("292");
+    QTest::newRow("LF after") << QString() << QStringLiteral("100\n") << QStringLiteral("100")
+                              << QStringLiteral("292");
+    QTest::newRow("CR after") << QString() << QStringLiteral("100\r") << QStringLiteral("100")
+                              << QStringLiteral("292");
+    QTest::newRow("a column of cells") << QString() << QStringLiteral("100\r\n200\r\n300\r\n")
+                                       << QStringLiteral("100") << QStringLiteral("292");
+    QTest::newRow("CR LF inside") << QString() << QStringLiteral("10\r\n0") << QStringLiteral("10")
+                                  << QStringLiteral("4");
+    QTest::newRow("line separator inside")
+        << QString() << QStringLiteral("5\u20281") << QStringLiteral("5") << QStringLiteral("2");
+    QTest::newRow("paragraph separator inside")
+        << QString() << QStringLiteral("5\u20291") << QStringLiteral("5") << QStringLiteral("2");
+    QTest::newRow("after typed digits") << QStringLiteral("5") << QStringLiteral("0\r\n9")
+                                        << QStringLiteral("50") << QStringLiteral("50");
+    QTest::newRow("letters, then a line")
+        << QString() << QStringLiteral("abc\n100") << QStringLiteral("abc") << kNoError;
+    QTest::newRow("a line break first")
+        << QString() << QStringLiteral("\r\n100") << QString() << kNoError;
+    QTest::newRow("a megabyte of lines") << QString() << megabyteOf(QStringLiteral("7\r\n"))
+                                         << QStringLiteral("7") << QStringLiteral("2");
+}
+
+// The field keeps the first line of what is pasted after what was typed, and the error box
+// quotes exactly what the field then holds.
+void HostileInputTest::pastedLinesLeaveTheFirstInTheField() {
+    QFETCH(QString, typed);
+    QFETCH(QString, pasted);
+    QFETCH(QString, field);
+    QFETCH(QString, count);
+
+    Form1->Edit1->clear();
+    QTest::keyClicks(Form1->Edit1, typed);
+    QGuiApplication::clipboard()->setText(pasted);
+    QTest::keyClick(Form1->Edit1, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(Form1->Edit1->text(), field);
+    clickCount();
+
+    if (count.isEmpty()) {
+        QCOMPARE(m_boxes.size(), std::size_t{1});
+        QCOMPARE(m_boxes.front().text, errorBoxText(field));
+    } else {
+        QVERIFY(m_boxes.empty());
+        QCOMPARE(Form1->Label1->text(), count);
+    }
 }
 
 QTEST_MAIN(HostileInputTest)

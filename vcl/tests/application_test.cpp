@@ -1,3 +1,4 @@
+#include "vcl/errorbox.h"
 #include "vcl/forms.h"
 #include "vcl/tests/widgettesting.h"
 
@@ -5,6 +6,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTest>
+#include <QTranslator>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -13,6 +15,7 @@ namespace {
 
 using widgettesting::recordInto;
 using widgettesting::ShownBox;
+using widgettesting::TestForm;
 
 // A window whose construction fails.
 class FailingForm : public vcl::TForm {
@@ -41,6 +44,9 @@ private slots:
     void failedConstructionLeavesTheReferenceNull();
     void runEntryShowsAnEscapedErrorAsApplicationError();
     void closingTheMainWindowEndsTheMessageLoop();
+    void errorBoxBelongsToTheActiveWindowElseToTheMainWindow_data();
+    void errorBoxBelongsToTheActiveWindowElseToTheMainWindow();
+    void windowStaysLeftToRightUnderARightToLeftTranslation();
 
 private:
     // Declared first, so that it outlives the application whose displays record into it.
@@ -194,6 +200,70 @@ void ApplicationTest::closingTheMainWindowEndsTheMessageLoop() {
     m_application->Run();
     QVERIFY(loopWentOn);
     QVERIFY(!form->isVisible());
+}
+
+void ApplicationTest::errorBoxBelongsToTheActiveWindowElseToTheMainWindow_data() {
+    QTest::addColumn<bool>("otherActive");
+    QTest::newRow("no window active") << false;
+    QTest::newRow("another window active") << true;
+}
+
+void ApplicationTest::errorBoxBelongsToTheActiveWindowElseToTheMainWindow() {
+    QFETCH(bool, otherActive);
+    vcl::TForm* main = nullptr;
+    m_application->CreateForm(main);
+    vcl::TForm* other = nullptr;
+    m_application->CreateForm(other);
+    if (otherActive) {
+        other->show();
+        QVERIFY(QTest::qWaitForWindowActive(other));
+    }
+    QCOMPARE(QApplication::activeWindow(), otherActive ? other : nullptr);
+    m_application->ShowErrorBox = recordInto(m_shown);
+
+    m_application->HandleException(std::make_exception_ptr(std::runtime_error("failed")));
+
+    QCOMPARE(m_shown.size(), 1U);
+    QCOMPARE(m_shown.front().owner, otherActive ? other : main);
+}
+
+namespace {
+
+// What Qt's translations into right-to-left languages (Hebrew, Arabic) say of the direction,
+// which turns an application whose direction is not set around; nothing else is translated.
+class RightToLeftTranslation : public QTranslator {
+public:
+    QString translate(const char* context, const char* sourceText, const char* /*disambiguation*/,
+                      int /*n*/) const override {
+        const bool direction = QByteArray(context) == "QGuiApplication" &&
+                               QByteArray(sourceText) == "QT_LAYOUT_DIRECTION";
+        return direction ? QStringLiteral("RTL") : QString();
+    }
+    bool isEmpty() const override { return false; }
+};
+
+} // namespace
+
+// The window, its radio items and the error box stay left to right.
+void ApplicationTest::windowStaysLeftToRightUnderARightToLeftTranslation() {
+    TestForm window;
+    window.show();
+    RightToLeftTranslation translation;
+    QCoreApplication::installTranslator(&translation);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(QCoreApplication::translate("QGuiApplication", "QT_LAYOUT_DIRECTION"), "RTL");
+
+    const vcl::TErrorBox box(QStringLiteral("caption"), QStringLiteral("message"), &window.form);
+    QCOMPARE(QGuiApplication::layoutDirection(), Qt::LeftToRight);
+    QList<const QWidget*> widgets{&window.form, &box};
+    for (const QWidget* parent :
+         {static_cast<const QWidget*>(&window.form), static_cast<const QWidget*>(&box)}) {
+        widgets.append(parent->findChildren<const QWidget*>());
+    }
+    for (const QWidget* widget : widgets) {
+        QVERIFY2(widget->isLeftToRight(), widget->metaObject()->className());
+    }
+    QCoreApplication::removeTranslator(&translation);
 }
 
 QTEST_MAIN(ApplicationTest)

@@ -4,11 +4,14 @@
 #include "vcl/tests/widgettesting.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialogButtonBox>
+#include <QKeySequence>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -34,6 +37,11 @@ private slots:
     void errorBoxShowsTheWholeMessageWithinTheScreen_data();
     void errorBoxShowsTheWholeMessageWithinTheScreen();
     void errorBoxClosesWithEnterOnOkAndScrollsAfterTab();
+    void errorBoxHasAFixedFrameWithACloseButtonOnly();
+    void errorBoxCopiesTheSelectionElseTheWholeMessage_data();
+    void errorBoxCopiesTheSelectionElseTheWholeMessage();
+    void errorBoxClosesByItsKeysAfterASelection_data();
+    void errorBoxClosesByItsKeysAfterASelection();
 
 private:
     std::unique_ptr<vcl::TApplication> m_application;
@@ -160,6 +168,111 @@ void ErrorBoxTest::errorBoxClosesWithEnterOnOkAndScrollsAfterTab() {
     QTest::keyClick(box.windowHandle(), Qt::Key_Return);
     QVERIFY(!box.isVisible());
     QCOMPARE(box.result(), int(QDialog::Accepted));
+}
+
+void ErrorBoxTest::errorBoxHasAFixedFrameWithACloseButtonOnly() {
+    vcl::TErrorBox box(QStringLiteral("caption"), QStringLiteral("message"), nullptr);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    const Qt::WindowFlags flags = box.windowFlags();
+
+    QCOMPARE(box.windowType(), Qt::Dialog);
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(flags.testFlag(Qt::MSWindowsFixedSizeDialogHint));
+    QCOMPARE(box.minimumSize(), box.maximumSize());
+}
+
+namespace {
+
+const QString kTwoLines = QStringLiteral("first line\nsecond line");
+
+// Drags the mouse over the message's first line, from its left end to beyond its right end.
+void dragOverFirstLine(vcl::TErrorBox& box) {
+    const QWidget* text = box.MessageText();
+    const int middle = box.MessageText()->fontMetrics().height() / 2;
+    const QPoint from = text->mapTo(&box, QPoint(0, middle));
+    const QPoint to = text->mapTo(&box, QPoint(text->width() - 1, middle));
+    QTest::mousePress(box.windowHandle(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(box.windowHandle(), to);
+    QTest::mouseRelease(box.windowHandle(), Qt::LeftButton, {}, to);
+}
+
+// Presses the keys of `sequence` on the box, as the platform binds them.
+void press(vcl::TErrorBox& box, QKeySequence::StandardKey sequence, int times = 1) {
+    const QKeyCombination keys = QKeySequence(sequence)[0];
+    for (int i = 0; i < times; ++i) {
+        QTest::keyClick(box.windowHandle(), keys.key(), keys.keyboardModifiers());
+    }
+}
+
+using Selecting = std::function<void(vcl::TErrorBox&)>;
+
+} // namespace
+
+void ErrorBoxTest::errorBoxCopiesTheSelectionElseTheWholeMessage_data() {
+    QTest::addColumn<Selecting>("selecting");
+    QTest::addColumn<QString>("copied");
+    QTest::newRow("nothing selected") << Selecting([](vcl::TErrorBox&) {}) << kTwoLines;
+    QTest::newRow("the mouse over the first line")
+        << Selecting(&dragOverFirstLine) << QStringLiteral("first line");
+    QTest::newRow("Select All") << Selecting([](vcl::TErrorBox& box) {
+        press(box, QKeySequence::SelectAll);
+    }) << kTwoLines;
+    QTest::newRow("Shift+Right twice")
+        << Selecting([](vcl::TErrorBox& box) { press(box, QKeySequence::SelectNextChar, 2); })
+        << QStringLiteral("fi");
+    QTest::newRow("to the end of the line")
+        << Selecting([](vcl::TErrorBox& box) { press(box, QKeySequence::SelectEndOfLine); })
+        << QStringLiteral("first line");
+    QTest::newRow("to the end, then back a character") << Selecting([](vcl::TErrorBox& box) {
+        press(box, QKeySequence::SelectEndOfDocument);
+        press(box, QKeySequence::SelectPreviousChar);
+    }) << QStringLiteral("first line\nsecond lin");
+}
+
+// Ctrl+C copies what the mouse or the keys selected, the whole message where nothing is, and
+// OK keeps the focus throughout.
+void ErrorBoxTest::errorBoxCopiesTheSelectionElseTheWholeMessage() {
+    QFETCH(Selecting, selecting);
+    QFETCH(QString, copied);
+    vcl::TErrorBox box(QStringLiteral("caption"), kTwoLines, nullptr);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowActive(&box));
+    const QWidget* ok = box.Buttons()->button(QDialogButtonBox::Ok);
+    QGuiApplication::clipboard()->clear();
+
+    selecting(box);
+    QCOMPARE(QApplication::focusWidget(), ok);
+    press(box, QKeySequence::Copy);
+
+    QCOMPARE(QGuiApplication::clipboard()->text(), copied);
+    QCOMPARE(QApplication::focusWidget(), ok);
+    QVERIFY(box.isVisible());
+}
+
+void ErrorBoxTest::errorBoxClosesByItsKeysAfterASelection_data() {
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<int>("result");
+    QTest::newRow("Enter") << Qt::Key_Return << int(QDialog::Accepted);
+    QTest::newRow("keypad Enter") << Qt::Key_Enter << int(QDialog::Accepted);
+    QTest::newRow("Space") << Qt::Key_Space << int(QDialog::Accepted);
+    QTest::newRow("Escape") << Qt::Key_Escape << int(QDialog::Rejected);
+}
+
+void ErrorBoxTest::errorBoxClosesByItsKeysAfterASelection() {
+    QFETCH(Qt::Key, key);
+    QFETCH(int, result);
+    vcl::TErrorBox box(QStringLiteral("caption"), kTwoLines, nullptr);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowActive(&box));
+    dragOverFirstLine(box);
+    press(box, QKeySequence::SelectAll);
+
+    QTest::keyClick(box.windowHandle(), key);
+    QVERIFY(!box.isVisible());
+    QCOMPARE(box.result(), result);
 }
 
 QTEST_MAIN(ErrorBoxTest)

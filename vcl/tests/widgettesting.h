@@ -38,6 +38,8 @@ struct ShownBox {
     bool stopIcon = false;
     QDialogButtonBox::StandardButtons buttons;
     Qt::WindowModality modality = Qt::NonModal;
+    /// The window that the box belongs to.
+    const QWidget* owner = nullptr;
 };
 
 /// Whether `label` shows the style's stop icon.
@@ -57,7 +59,8 @@ inline ShownBox readBox(const vcl::TErrorBox& box) {
             .laidOut = box.MessageText()->Lines().join(QString()),
             .stopIcon = showsStopIcon(*box.Icon()),
             .buttons = box.Buttons()->standardButtons(),
-            .modality = box.windowModality()};
+            .modality = box.windowModality(),
+            .owner = box.parentWidget()};
 }
 
 /// An error display of the application object that records each box instead of showing it.
