@@ -12,8 +12,8 @@ from pathlib import Path
 
 import pytest
 
-from pages import ELAPSED_TIME, describe, descendants, extents, has_state, wait_until
-from xsession import accessibility
+from desktop.pages import ELAPSED_TIME, describe, descendants, extents, has_state, wait_until
+from desktop.xsession import accessibility
 
 # The screen that tests/CMakeLists.txt gives this test.
 SCREEN = (800, 600)

@@ -16,7 +16,8 @@ program's. Wine's log goes to OUTPUT_DIR too.
 import sys
 from pathlib import Path
 
-from winesession import WineSession, xsession
+from desktop import xsession
+from desktop.winesession import WineSession
 
 
 def main():
