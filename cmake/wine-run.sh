@@ -29,7 +29,8 @@ for attempt in 1 2; do
     "$wine" "$@" </dev/null >"$scratch/out" 2>"$scratch/err" || status=$?
     if ((status == 1 && attempt == 1)) && [[ ! -s $scratch/out ]] &&
         grep -q "^$not_started" "$scratch/err"; then
-        echo "wine-run.sh: Wine did not start $1 ($(head -n 1 "$scratch/err")); running it again" >&2
+        echo "wine-run.sh: Wine did not start $1 ($(head -n 1 "$scratch/err"));" \
+            "running it again" >&2
         continue
     fi
     break

@@ -1,10 +1,11 @@
 """What a person at Zelpa's screen sees and does, for the tests that drive the real program on
-a desktop of xsession: the screen (Desktop), the program's window (Zelpa) and its
-error box (ErrorBox). Keys and clicks go through xdotool; what the window shows is read over
-the accessibility bus.
+a desktop of xsession: the screen (Desktop), the program's window (Zelpa) and its error box
+(ErrorBox). Keys and clicks go through xdotool; what the window shows is read over the
+accessibility bus.
 """
 
 import re
+from pathlib import Path
 
 from gi.repository import GLib
 

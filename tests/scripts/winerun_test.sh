@@ -20,7 +20,8 @@ echo "$count" >"$FAKE_COUNT"
 read -ra starts <<<"$FAKE_STARTS"
 case ${starts[count - 1]:-ran} in
 unplaced)
-    echo "err:virtual:virtual_alloc_first_teb wine: failed to map the shared user data: c0000018" >&2
+    echo "err:virtual:virtual_alloc_first_teb wine: failed to map the shared user data:" \
+        "c0000018" >&2
     exit 1 ;;
 silent) exit 1 ;;
 failed) echo "[  FAILED  ] a test"; exit 1 ;;
