@@ -18,7 +18,8 @@ while IFS= read -r variable; do
     export "${variable?}"
 done < <(PYTHONPATH="$(dirname "${BASH_SOURCE[0]}")/../tests" \
     python3 -m desktop.wineprefix --server "$wine" "$wineserver")
-# Wine's errors about its own start of the process, kept apart from what the program prints.
+# Wine's errors about the process's memory, kept apart from what the program prints; before
+# the process has a thread, they come without its number in front.
 export WINEDEBUG=$WINEDEBUG,err+virtual
 not_started="err:virtual:virtual_alloc_first_teb wine: failed to map the shared user data"
 
@@ -28,7 +29,7 @@ for attempt in 1 2; do
     status=0
     "$wine" "$@" </dev/null >"$scratch/out" 2>"$scratch/err" || status=$?
     if ((status == 1 && attempt == 1)) && [[ ! -s $scratch/out ]] &&
-        grep -q "^$not_started" "$scratch/err"; then
+        grep -qF "$not_started" "$scratch/err"; then
         echo "wine-run.sh: Wine did not start $1 ($(head -n 1 "$scratch/err"));" \
             "running it again" >&2
         continue
@@ -36,5 +37,5 @@ for attempt in 1 2; do
     break
 done
 tr -d '\r' <"$scratch/out"
-grep -v "^err:virtual:" "$scratch/err" >&2 || true
+grep -v "err:virtual:" "$scratch/err" >&2 || true
 exit "$status"
