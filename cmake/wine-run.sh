@@ -14,10 +14,11 @@ wine=$1
 wineserver=$2
 shift 2
 unset DISPLAY WAYLAND_DISPLAY
+environment=$(PYTHONPATH="$(dirname "${BASH_SOURCE[0]}")/../tests" \
+    python3 -m desktop.wineprefix --server "$wine" "$wineserver")
 while IFS= read -r variable; do
     export "${variable?}"
-done < <(PYTHONPATH="$(dirname "${BASH_SOURCE[0]}")/../tests" \
-    python3 -m desktop.wineprefix --server "$wine" "$wineserver")
+done <<<"$environment"
 # Wine's errors about the process's memory, kept apart from what the program prints; before
 # the process has a thread, they come without its number in front.
 export WINEDEBUG=$WINEDEBUG,err+virtual
