@@ -40,5 +40,6 @@ function(zelpa_add_qtest_under_wine name)
                      --log ${output}/session.log ${ZELPA_SYSTEM_PYTHON}
                      ${PROJECT_SOURCE_DIR}/tests/windows/qtest_under_wine.py
                      --font ${ZELPA_WINE_MS_SANS_SERIF} ${ZELPA_WINE64} ${ZELPA_WINESERVER} $<TARGET_FILE:${name}> ${output})
-    set_tests_properties(${name} PROPERTIES LABELS wine ENVIRONMENT "QTEST_FUNCTION_TIMEOUT=120000")
+    set_tests_properties(${name} PROPERTIES LABELS wine ENVIRONMENT
+                         "QTEST_FUNCTION_TIMEOUT=120000;PYTHONPATH=${PROJECT_SOURCE_DIR}/tests")
 endfunction()

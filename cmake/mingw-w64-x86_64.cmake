@@ -21,16 +21,8 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 # Debian's wine64 package installs its loader and server outside PATH.
 find_program(ZELPA_WINE64 NAMES wine64 HINTS /usr/lib/wine)
 find_program(ZELPA_WINESERVER NAMES wineserver64 wineserver HINTS /usr/lib/wine)
-# One Wine prefix for every cross build on the machine, beside Zelpa's other caches: a prefix
-# takes most of a minute to set up and some 700 MiB, more than the build it runs.
-if(DEFINED ENV{XDG_CACHE_HOME})
-    set(zelpa_cache_home "$ENV{XDG_CACHE_HOME}")
-else()
-    set(zelpa_cache_home "$ENV{HOME}/.cache")
-endif()
-set(ZELPA_WINEPREFIX "${zelpa_cache_home}/zelpa/wineprefix"
-    CACHE PATH "The Wine prefix that the cross builds' programs run in")
+# They run in the machine's one Wine prefix, beside Zelpa's other caches (wine-run.sh).
 if(ZELPA_WINE64 AND ZELPA_WINESERVER)
     set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/wine-run.sh" "${ZELPA_WINE64}"
-                                      "${ZELPA_WINESERVER}" "${ZELPA_WINEPREFIX}")
+                                      "${ZELPA_WINESERVER}")
 endif()

@@ -14,5 +14,5 @@ if [[ -n ${DISPLAY:-} || -n ${WAYLAND_DISPLAY:-} ]]; then
 fi
 echo "There is no display here (neither DISPLAY nor WAYLAND_DISPLAY is set), so the window" \
     "opens on a virtual one (Xvfb): entering 1000 and pressing Pocitej."
-exec scripts/xsession.sh /usr/bin/python3 scripts/show_window.py "$program" \
+PYTHONPATH=$PWD/tests exec scripts/xsession.sh /usr/bin/python3 scripts/show_window.py "$program" \
     build/release/zelpa-window.png

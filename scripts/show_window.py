@@ -3,7 +3,7 @@
 own (run it under scripts/xsession.sh) it enters 1000 and presses Pocitej as a person would,
 saves a screenshot of the window, closes it and prints the count shown.
 
-    scripts/xsession.sh scripts/show_window.py ZELPA SCREENSHOT
+    PYTHONPATH=tests scripts/xsession.sh scripts/show_window.py ZELPA SCREENSHOT
 """
 
 import argparse
@@ -11,11 +11,8 @@ import sys
 import tempfile
 from pathlib import Path
 
-import xsession
-
-sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests"))
-
-from pages import Zelpa  # noqa: E402  (found through the path above)
+from desktop import xsession
+from desktop.pages import Zelpa
 
 
 def show(executable, screenshot):

@@ -2,7 +2,8 @@
 """Measures how long the program takes from its start to its window shown, and how much
 resident memory it holds with the window idle, on a virtual display.
 
-    scripts/xsession.sh /usr/bin/python3 scripts/startup_figures.py ZELPA [--runs N]
+    PYTHONPATH=tests scripts/xsession.sh /usr/bin/python3 scripts/startup_figures.py ZELPA \
+        [--runs N]
 
 Each run starts the program under /usr/bin/time -v, takes the time until the window is mapped
 on the screen (asking the X server over and over, a few milliseconds a question), leaves it
@@ -14,15 +15,11 @@ import argparse
 import statistics
 import subprocess
 import tempfile
-import sys
 import time
 from pathlib import Path
 
-import xsession
-
-sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests"))
-
-from pages import Desktop  # noqa: E402  (found through the path above)
+from desktop import xsession
+from desktop.pages import Desktop
 
 IDLE_SECONDS = 1.0
 

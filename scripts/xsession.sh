@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs a command on a virtual X server and a session bus of its own, so that any number can run
 # at once: xvfb-run -a picks a free display, dbus-run-session starts the bus, and both end with
-# the command. A command that ends with exit code 75 (scripts/xsession.py: the window manager
-# could not use the display) has done nothing yet and runs again on a display started anew.
+# the command. A command that ends with exit code 75 (tests/desktop/xsession.py: the window
+# manager could not use the display) has done nothing yet and runs again on a display started
+# anew.
 # What the server and the bus (and the services it starts) print goes to the log file, not
 # among what the command prints.
 #     scripts/xsession.sh [--screen WIDTHxHEIGHT] [--log FILE] COMMAND [ARGUMENT...]

@@ -6,8 +6,8 @@ from pathlib import Path
 
 import pytest
 
-from pages import Zelpa
-import xsession  # found through the path that pages sets
+from desktop import xsession
+from desktop.pages import Zelpa
 
 
 def pytest_addoption(parser):

@@ -6,7 +6,7 @@ shows, and the window manager where it stands. Screenshots go to the output fold
 
 import pytest
 
-from pages import extents
+from desktop.pages import extents
 from steps import count, eventually
 
 

@@ -6,7 +6,7 @@ shows, and the window manager where it stands. Screenshots go to the output fold
 
 import pytest
 
-from pages import ELAPSED_TIME
+from desktop.pages import ELAPSED_TIME
 from steps import ERROR, assert_focus_moves_to, count, keep
 
 

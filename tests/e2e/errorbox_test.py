@@ -7,7 +7,7 @@ import re
 
 import pytest
 
-from pages import wait_until
+from desktop.pages import wait_until
 from steps import count
 
 

@@ -7,7 +7,7 @@ way Tab moves through the window.
 
 import pytest
 
-from pages import wait_until
+from desktop.pages import wait_until
 from steps import assert_focus_moves_to, assert_shows, count
 
 

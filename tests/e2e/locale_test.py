@@ -10,7 +10,7 @@ from pathlib import Path
 
 import pytest
 
-from pages import extents
+from desktop.pages import extents
 from steps import ERROR, count
 
 

@@ -6,7 +6,7 @@ stand.
 
 import pytest
 
-from pages import extents, wait_until
+from desktop.pages import extents, wait_until
 
 # The height of a method item's indicator, in device-independent pixels, the unit in which Qt
 # tells the accessibility bus where controls stand, whatever the scale.

@@ -5,7 +5,7 @@ The window manager tells where the window's frame stands.
 
 import pytest
 
-from pages import wait_until
+from desktop.pages import wait_until
 
 # The screen that tests/CMakeLists.txt gives this test, wide and high enough for every layout.
 SCREEN = (3200, 2104)

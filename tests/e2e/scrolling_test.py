@@ -3,7 +3,7 @@ server with openbox, scrolled with the mouse wheel as a person turns it (xdotool
 onto a control out of sight. The accessibility bus tells where the controls stand.
 """
 
-from pages import describe, extents, wait_until
+from desktop.pages import describe, extents, wait_until
 
 # The client area that the test leaves the window: smaller than the controls (318 x 61, as far
 # as "Možností:" reaches and the labels' line goes down), so both scroll bars (16 px) show and

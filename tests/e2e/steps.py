@@ -2,8 +2,8 @@
 
 import sys
 
-from pages import describe, descendants, wait_until
-from xsession import accessibility
+from desktop.pages import describe, descendants, wait_until
+from desktop.xsession import accessibility
 
 ERROR = " is not a valid integer value."
 

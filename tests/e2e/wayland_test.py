@@ -17,8 +17,8 @@ from pathlib import Path
 
 import pytest
 
-from pages import descendants, has_state
-from xsession import START_TIMEOUT, accessibility, stop, wait_until
+from desktop.pages import descendants, has_state
+from desktop.xsession import START_TIMEOUT, accessibility, stop, wait_until
 
 # The outer size of the window as designed, and the title that the error box takes from the
 # executable's name.

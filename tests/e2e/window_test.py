@@ -10,10 +10,10 @@ import shutil
 
 import pytest
 
-from pages import describe, extents, has_state, wait_until
+from desktop.pages import describe, extents, has_state, wait_until
 from steps import ERROR, assert_focus_moves_to, assert_shows, count, eventually, scroll_bars, \
     spoken
-from xsession import accessibility
+from desktop.xsession import accessibility
 
 # The screen that tests/CMakeLists.txt gives this test.
 SCREEN = (800, 600)

@@ -10,8 +10,8 @@ and the window must count again afterwards.
 import subprocess
 from pathlib import Path
 
-from pages import ErrorBox, wait_until
-import xsession  # found through the path that pages sets
+from desktop import xsession
+from desktop.pages import ErrorBox, wait_until
 
 # An amount whose enumeration takes seconds (about 4 s on a fast machine), so that the close
 # request surely arrives while it runs.

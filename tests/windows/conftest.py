@@ -1,12 +1,13 @@
 """What the tests of Zelpa for Windows share: --zelpa names the zip for Windows users here, and
 --wine and --wineserver the Wine that runs its Zelpa.exe on the desktop, in a Wine prefix of the
-session's own (winesession.py)."""
+session's own (desktop.winesession)."""
 
 import zipfile
 
 import pytest
 
-from winesession import WineSession, xsession
+from desktop import xsession
+from desktop.winesession import WineSession
 
 
 def pytest_addoption(parser):

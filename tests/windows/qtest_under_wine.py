@@ -1,10 +1,10 @@
 #!/usr/bin/python3
 """Runs a QTest program built for Windows under Wine, with a window manager and Qt's windows
 platform, and prints its results. Run it under scripts/xsession.sh, which gives it a virtual X
-server of its own:
+server of its own, with tests/ on the Python path for the desktop package:
 
-    scripts/xsession.sh --screen 800x600 qtest_under_wine.py [--font FILE]... WINE WINESERVER
-        PROGRAM OUTPUT_DIR [QTest arguments]
+    PYTHONPATH=tests scripts/xsession.sh --screen 800x600 qtest_under_wine.py [--font FILE]...
+        WINE WINESERVER PROGRAM OUTPUT_DIR [QTest arguments]
 
 Each --font is a font file that the Wine prefix gets as Windows has its own (WineSession).
 
@@ -16,7 +16,8 @@ program's. Wine's log goes to OUTPUT_DIR too.
 import sys
 from pathlib import Path
 
-from winesession import WineSession, xsession
+from desktop import xsession
+from desktop.winesession import WineSession
 
 
 def main():

@@ -8,9 +8,9 @@ import subprocess
 
 import pytest
 
-from pages import Desktop
-from winesession import xsession
-from xsession import wait_until
+from desktop import xsession
+from desktop.pages import Desktop
+from desktop.xsession import wait_until
 
 # Wine's start of a program in a fresh prefix takes some seconds.
 START_TIMEOUT = 60.0

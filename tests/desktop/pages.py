@@ -1,17 +1,15 @@
 """What a person at Zelpa's screen sees and does, for the tests that drive the real program on
-a desktop of scripts/xsession.py: the screen (Desktop), the program's window (Zelpa) and its
-error box (ErrorBox). Keys and clicks go through xdotool; what the window shows is read over
-the accessibility bus.
+a desktop of xsession: the screen (Desktop), the program's window (Zelpa) and its error box
+(ErrorBox). Keys and clicks go through xdotool; what the window shows is read over the
+accessibility bus.
 """
 
 import re
-import sys
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "scripts"))
+from gi.repository import GLib
 
-from gi.repository import GLib  # noqa: E402
-from xsession import START_TIMEOUT, accessibility, wait_until  # noqa: E402  (path above)
+from .xsession import START_TIMEOUT, accessibility, wait_until
 
 
 class Desktop:

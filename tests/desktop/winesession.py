@@ -1,0 +1,67 @@
+"""Windows programs under Wine on the desktop of xsession (run under scripts/xsession.sh, which
+gives it a virtual X server and a session bus of its own).
+
+Each session runs in a copy of the machine's Wine prefix (wineprefix) of its own: tests that run
+in parallel share no Wine server and no desktop. The copy links the prefix's files and copies
+only the registry, the one part that Wine rewrites as it runs.
+"""
+
+import os
+import shutil
+import subprocess
+import tempfile
+from pathlib import Path
+
+from . import wineprefix, xsession
+
+
+def copy_prefix(template, prefix):
+    shutil.copytree(template, prefix, symlinks=True, copy_function=os.link)
+    for registry in prefix.glob("*.reg"):
+        registry.unlink()
+        shutil.copy2(template / registry.name, registry)
+
+
+class WineSession(xsession.Session):
+    """openbox and the accessibility bus of xsession.Session, with a Wine prefix of its own;
+    wine() runs a Windows program there. A context manager, like Session.
+
+    `fonts` are font files to put into the prefix's Fonts folder, where Windows keeps those it
+    comes with: Wine's registry names the files of the faces that Windows has, and Wine loads
+    those it finds there."""
+
+    def __init__(self, wine, wineserver, log_dir, fonts=()):
+        super().__init__(log_dir)
+        self._wine = wine
+        self._wineserver = wineserver
+        self._fonts = fonts
+        self._prefix = None
+
+    def __enter__(self):
+        template = wineprefix.machine_prefix(self._wine, self._wineserver)
+        super().__enter__()
+        try:
+            self._prefix = Path(tempfile.mkdtemp(prefix="zelpa-wine-")) / "prefix"
+            copy_prefix(template, self._prefix)
+            for font in self._fonts:
+                shutil.copy(font, self._prefix / "drive_c" / "windows" / "Fonts")
+            # Qt's own platform for Windows, not the X11 one the session names for Linux programs.
+            self.env.update(wineprefix.environment(self._prefix), QT_QPA_PLATFORM="windows")
+        except BaseException:
+            self.__exit__(None, None, None)
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        if self._prefix:
+            subprocess.run([self._wineserver, "--kill"], env=self.env, check=False,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        result = super().__exit__(*exc)
+        if self._prefix:
+            shutil.rmtree(self._prefix.parent, ignore_errors=True)
+            self._prefix = None
+        return result
+
+    def wine(self, argv, log_name):
+        """Starts a Windows program (a path on this machine) with its arguments."""
+        return self.start([self._wine, *map(str, argv)], log_name)
