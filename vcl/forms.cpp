@@ -172,16 +172,18 @@ std::unique_ptr<QApplication> openDisplay(int& argc, char** argv) {
     return std::make_unique<QApplication>(argc, argv);
 }
 
+// Qt's translations stand beside its libraries, or, where a static Qt has none there (the
+// Windows build), in the program's resources under :/translations.
+QStringList qtTranslationFolders() {
+    return {QLibraryInfo::path(QLibraryInfo::TranslationsPath), QStringLiteral(":/translations")};
+}
+
 // Qt's own texts (the context menus of the edit field and the labels, the buttons of the boxes)
 // in the language of the user's locale; the program's own texts are Czech whatever it is.
-// Qt's translations stand beside its libraries, or, where the program brings them along, in
-// translations/ beside the executable. `owner` keeps the translation loaded while it lives.
+// `owner` keeps the translation loaded while it lives.
 void installQtTranslation(QObject* owner) {
     auto* translation = new QTranslator(owner);
-    const QStringList folders{QLibraryInfo::path(QLibraryInfo::TranslationsPath),
-                              QCoreApplication::applicationDirPath() +
-                                  QLatin1String("/translations")};
-    for (const QString& folder : folders) {
+    for (const QString& folder : qtTranslationFolders()) {
         if (translation->load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
                               folder)) {
             QCoreApplication::installTranslator(translation);
