@@ -1,4 +1,5 @@
-# Zelpa for Windows as one zip that CPack makes: Zelpa.exe, stripped and linked statically
+# Zelpa for Windows as CPack makes it: a zip to run without installing and an installer
+# (cmake/ZelpaWindowsInstaller.cmake), both holding Zelpa.exe, stripped and linked statically
 # with Qt, so that it needs only Windows' own DLLs, with the licence texts that the static link
 # asks for (scripts/windows-qt.sh put them beside the Qt it built). Qt's Czech translation is
 # inside Zelpa.exe (app/CMakeLists.txt).
@@ -17,8 +18,9 @@ install(TARGETS zelpa RUNTIME DESTINATION .)
 install(FILES ${ZELPA_LICENSE_TXT} DESTINATION .)
 install(DIRECTORY ${ZELPA_QT_LICENSES}/ DESTINATION licenses/Qt)
 
-set(CPACK_GENERATOR ZIP)
+set(CPACK_GENERATOR ZIP NSIS)
 set(CPACK_PACKAGE_NAME Zelpa)
 set(CPACK_PACKAGE_FILE_NAME Zelpa-${PROJECT_VERSION}-win64)
 set(CPACK_STRIP_FILES ON)
+include(ZelpaWindowsInstaller)
 include(CPack)

@@ -15,6 +15,8 @@ def pytest_addoption(parser):
     parser.addoption("--icon", required=True, help="the icon file of MAINICON")
     parser.addoption("--showlaunch", required=True,
                      help="showlaunch.exe, which starts a program with a show command")
+    parser.addoption("--unelevated", help="unelevated.exe, which starts a program unelevated")
+    parser.addoption("--linkprobe", help="linkprobe.exe, which reads a shortcut")
 
 
 @pytest.fixture(scope="session")

@@ -21,8 +21,9 @@ import xsession  # noqa: E402  (found through the path above)
 
 WINE_ENV = {
     "WINEDEBUG": "-all",
-    # No Mono or Gecko: nothing offers to download them.
-    "WINEDLLOVERRIDES": "mscoree,mshtml=",
+    # No Mono or Gecko: nothing offers to download them. No winemenubuilder: a shortcut made
+    # in the prefix's Start menu stays there, with no menu entry and icon of this machine's.
+    "WINEDLLOVERRIDES": "mscoree,mshtml=;winemenubuilder.exe=d",
     # Qt's own platform for Windows, not the X11 one the session names for Linux programs.
     "QT_QPA_PLATFORM": "windows",
 }
