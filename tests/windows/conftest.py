@@ -2,6 +2,7 @@
 --wine and --wineserver the Wine that runs its Zelpa.exe on the desktop, in a Wine prefix of the
 session's own (winesession.py)."""
 
+import subprocess
 import zipfile
 
 import pytest
@@ -38,3 +39,16 @@ def session(pytestconfig, output):
             yield started
     except xsession.DisplayUnusable as error:
         pytest.exit(str(error), returncode=xsession.DISPLAY_UNUSABLE)
+
+
+@pytest.fixture(scope="session")
+def windows_language(tmp_path_factory):
+    """The environment of a Windows set to Czech or to English, by language. Wine takes its
+    language from the C library's locale, so the Czech one is made here (localedef, from
+    Debian's locales) rather than asked of this machine."""
+    folder = tmp_path_factory.mktemp("locales")
+    subprocess.run(["localedef", "-i", "cs_CZ", "-f", "UTF-8", str(folder / "cs_CZ.UTF-8")],
+                   check=True)
+    unset = {"LANGUAGE": "", "LC_ALL": "", "LC_MESSAGES": ""}
+    return {"czech": {**unset, "LOCPATH": str(folder), "LANG": "cs_CZ.UTF-8"},
+            "english": {**unset, "LANG": "C.UTF-8"}}

@@ -16,6 +16,7 @@ from pathlib import Path
 
 import pytest
 
+from pages import Desktop
 from winesession import xsession
 from zip_test import ZelpaUnderWine, read_text
 
@@ -199,3 +200,24 @@ def test_installs_silently_counts_installs_over_itself_and_uninstalls_leaving_no
     registry_after = windows.registry_entries()
     assert [entry for entry in registry_after if entry not in registry_before] == []
 
+
+@pytest.mark.parametrize("language, caption", [
+    ("czech", "Instalace Zelpa"),
+    ("english", "Zelpa Setup"),
+], ids=["Czech", "English"])
+def test_the_installer_speaks_czech_on_a_czech_windows_and_english_elsewhere(
+        session, installer, windows_language, request, language, caption):
+    process = session.wine([installer], f"{request.node.name}.log", windows_language[language])
+    try:
+        desktop = Desktop(session)
+
+        def captions():
+            found = session.run("xdotool", "search", "--onlyvisible", "--classname",
+                                installer.name.lower()) or ""
+            return [desktop.caption(window) for window in found.split()]
+
+        xsession.wait_until(lambda: any(shown.startswith(caption) for shown in captions()),
+                            lambda: f"a window captioned {caption!r}; shown: {captions()}",
+                            INSTALL_TIMEOUT)
+    finally:
+        session.stop(process)
