@@ -172,10 +172,13 @@ std::unique_ptr<QApplication> openDisplay(int& argc, char** argv) {
     return std::make_unique<QApplication>(argc, argv);
 }
 
-// Qt's translations stand beside its libraries, or, where a static Qt has none there (the
-// Windows build), in the program's resources under :/translations.
+// Qt's translations stand beside its libraries, or, where the program brings them along, in
+// translations/ beside the executable or in its resources under :/translations (the Windows
+// build, whose static Qt has no folder of its own on the user's machine).
 QStringList qtTranslationFolders() {
-    return {QLibraryInfo::path(QLibraryInfo::TranslationsPath), QStringLiteral(":/translations")};
+    return {QLibraryInfo::path(QLibraryInfo::TranslationsPath),
+            QCoreApplication::applicationDirPath() + QLatin1String("/translations"),
+            QStringLiteral(":/translations")};
 }
 
 // Qt's own texts (the context menus of the edit field and the labels, the buttons of the boxes)
