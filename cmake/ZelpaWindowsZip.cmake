@@ -1,27 +1,28 @@
-# Zelpa for Windows as one zip that CPack makes: Zelpa.exe, stripped and linked statically with
-# Qt, so that it needs only Windows' own DLLs, with the licence texts that the static link asks
-# for (scripts/windows-qt.sh put them beside the Qt it built) and Qt's Czech translation.
+# Zelpa for Windows as CPack makes it: a zip to run without installing and an installer
+# (cmake/ZelpaWindowsInstaller.cmake), both holding Zelpa.exe, stripped and linked statically
+# with Qt, so that it needs only Windows' own DLLs, with the licence texts that the static link
+# asks for (scripts/windows-qt.sh put them beside the Qt it built). Qt's Czech translation is
+# inside Zelpa.exe (app/CMakeLists.txt).
 get_filename_component(ZELPA_QT_LICENSES "${Qt6_DIR}/../../../licenses" ABSOLUTE)
 if(NOT IS_DIRECTORY "${ZELPA_QT_LICENSES}")
     message(FATAL_ERROR "No licence texts beside Qt in ${ZELPA_QT_LICENSES}: build Qt for Windows "
                         "with scripts/windows-qt.sh")
 endif()
 
-# Qt's own texts in Czech, the language of the window, for a Windows set to it. A static Qt
-# knows no translations folder of its own, so the program looks in translations/ beside itself.
-# The files are the same on every platform: Debian's qt6-translations-l10n has them.
-find_file(ZELPA_QTBASE_CS qtbase_cs.qm PATHS /usr/share/qt6/translations NO_DEFAULT_PATH
-          NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+# The project's licence as a text file that Explorer opens with a double click, in Windows'
+# line ends (it holds no @ for configure_file to take for a variable).
+set(ZELPA_LICENSE_TXT ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt)
+configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${ZELPA_LICENSE_TXT} @ONLY NEWLINE_STYLE CRLF)
 
 install(TARGETS zelpa RUNTIME DESTINATION .)
-install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
+install(FILES ${ZELPA_LICENSE_TXT} DESTINATION .)
 install(DIRECTORY ${ZELPA_QT_LICENSES}/ DESTINATION licenses/Qt)
-install(FILES ${ZELPA_QTBASE_CS} DESTINATION translations)
 
-set(CPACK_GENERATOR ZIP)
+set(CPACK_GENERATOR ZIP NSIS)
 set(CPACK_PACKAGE_NAME Zelpa)
 set(CPACK_PACKAGE_VERSION ${ZELPA_VERSION})
 set(CPACK_PACKAGE_FILE_NAME Zelpa-${ZELPA_VERSION}-win64)
 set(CPACK_STRIP_FILES ON)
 include(ZelpaPackageTimes)
+include(ZelpaWindowsInstaller)
 include(CPack)

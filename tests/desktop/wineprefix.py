@@ -25,8 +25,9 @@ from pathlib import Path
 
 ENVIRONMENT = {
     "WINEDEBUG": "-all",
-    # No Mono or Gecko: nothing offers to download them.
-    "WINEDLLOVERRIDES": "mscoree,mshtml=",
+    # No Mono or Gecko: nothing offers to download them. No winemenubuilder: a shortcut made
+    # in the prefix's Start menu stays there, with no menu entry and icon of this machine's.
+    "WINEDLLOVERRIDES": "mscoree,mshtml=;winemenubuilder.exe=d",
 }
 # How long a shared server outlives the last program that it runs.
 SERVER_LINGER_SECONDS = 10

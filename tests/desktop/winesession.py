@@ -62,6 +62,7 @@ class WineSession(xsession.Session):
             self._prefix = None
         return result
 
-    def wine(self, argv, log_name):
-        """Starts a Windows program (a path on this machine) with its arguments."""
-        return self.start([self._wine, *map(str, argv)], log_name)
+    def wine(self, argv, log_name, environment=None):
+        """Starts a Windows program (a path on this machine) with its arguments, with what
+        environment adds to the session's."""
+        return self.start([self._wine, *map(str, argv)], log_name, environment)

@@ -2,6 +2,7 @@
 --wine and --wineserver the Wine that runs its Zelpa.exe on the desktop, in a Wine prefix of the
 session's own (desktop.winesession)."""
 
+import subprocess
 import zipfile
 
 import pytest
@@ -16,6 +17,8 @@ def pytest_addoption(parser):
     parser.addoption("--icon", required=True, help="the icon file of MAINICON")
     parser.addoption("--showlaunch", required=True,
                      help="showlaunch.exe, which starts a program with a show command")
+    parser.addoption("--unelevated", help="unelevated.exe, which starts a program unelevated")
+    parser.addoption("--linkprobe", help="linkprobe.exe, which reads a shortcut")
 
 
 @pytest.fixture(scope="session")
@@ -37,3 +40,16 @@ def session(pytestconfig, output):
             yield started
     except xsession.DisplayUnusable as error:
         pytest.exit(str(error), returncode=xsession.DISPLAY_UNUSABLE)
+
+
+@pytest.fixture(scope="session")
+def windows_language(tmp_path_factory):
+    """The environment of a Windows set to Czech or to English, by language. Wine takes its
+    language from the C library's locale, so the Czech one is made here (localedef, from
+    Debian's locales) rather than asked of this machine."""
+    folder = tmp_path_factory.mktemp("locales")
+    subprocess.run(["localedef", "-i", "cs_CZ", "-f", "UTF-8", str(folder / "cs_CZ.UTF-8")],
+                   check=True)
+    unset = {"LANGUAGE": "", "LC_ALL": "", "LC_MESSAGES": ""}
+    return {"czech": {**unset, "LOCPATH": str(folder), "LANG": "cs_CZ.UTF-8"},
+            "english": {**unset, "LANG": "C.UTF-8"}}

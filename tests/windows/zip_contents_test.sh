@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The zip for Windows users holds, in one folder, Zelpa.exe, the project's licence, Qt's
-# licence texts and Qt's Czech translation where the program looks for it; Zelpa.exe is stripped and imports only Windows' own DLLs (those of the system
-# folder of a fresh Wine prefix, and Windows' API sets), so it needs no Qt or MinGW DLL beside it.
+# The zip for Windows users holds, in one folder, Zelpa.exe, the project's licence as LICENSE.txt
+# in Windows' line ends and Qt's licence texts; Zelpa.exe is stripped and imports only Windows'
+# own DLLs (those of the system folder of a fresh Wine prefix, and Windows' API sets), so it
+# needs no Qt or MinGW DLL beside it.
 #   zip_contents_test.sh ZIP OBJDUMP SYSTEM_FOLDER
 set -euo pipefail
 zip=$1 objdump=$2 system=$3
@@ -9,8 +10,7 @@ folder=$(basename "$zip" .zip)
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 listing=$(unzip -Z1 "$zip")
-for file in Zelpa.exe LICENSE licenses/Qt/LGPL-3.0-only.txt licenses/Qt/GPL-3.0-only.txt \
-    translations/qtbase_cs.qm; do
+for file in Zelpa.exe LICENSE.txt licenses/Qt/LGPL-3.0-only.txt licenses/Qt/GPL-3.0-only.txt; do
     grep -qx "$folder/$file" <<<"$listing" || fail "$zip holds no $folder/$file"
 done
 outside=$(grep -v "^$folder/" <<<"$listing" || true)
@@ -18,7 +18,11 @@ outside=$(grep -v "^$folder/" <<<"$listing" || true)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-unzip -q "$zip" "$folder/Zelpa.exe" -d "$work"
+unzip -q "$zip" "$folder/Zelpa.exe" "$folder/LICENSE.txt" -d "$work"
+license=$work/$folder/LICENSE.txt
+[[ -s $license ]] || fail "LICENSE.txt is empty"
+[[ $(grep -c $'\r$' "$license") == $(wc -l <"$license") ]] ||
+    fail "LICENSE.txt has lines that do not end in CR LF"
 exe=$work/$folder/Zelpa.exe
 "$objdump" -h "$exe" | grep -q '\.debug' && fail "Zelpa.exe is not stripped"
 "$objdump" -t "$exe" | grep -q 'no symbols' || fail "Zelpa.exe still has its symbol table"

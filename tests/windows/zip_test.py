@@ -4,6 +4,7 @@ tells which windows are shown, and what they show is read off screenshots with t
 no accessibility bridge reaches into Wine. Screenshots go to the output folder."""
 
 import re
+import shutil
 import subprocess
 
 import pytest
@@ -62,11 +63,12 @@ def window_states(session, window):
 class ZelpaUnderWine:
     """Zelpa.exe started under Wine, and its windows as the window manager shows them."""
 
-    def __init__(self, session, exe, log_name, launch=()):
-        """`launch` is what starts Zelpa.exe, such as showlaunch.exe with a show command."""
+    def __init__(self, session, exe, log_name, launch=(), environment=None):
+        """`launch` is what starts Zelpa.exe, such as showlaunch.exe with a show command;
+        `environment` what the session's environment gains for it."""
         self.session = session
         self.desktop = Desktop(session)
-        self.process = session.wine([*launch, exe], log_name)
+        self.process = session.wine([*launch, exe], log_name, environment)
         self.window = wait_until(self.main_window, "the window of Zelpa.exe", START_TIMEOUT)
 
     def main_window(self):
@@ -156,5 +158,29 @@ def test_a_start_asking_for_a_maximised_or_minimised_window_opens_it_so(
         wait_until(lambda: states <= given(), lambda: f"{sorted(states)} among {sorted(given())}")
         session.run("wmctrl", "-i", "-c", str(zelpa.window))
         assert zelpa.process.wait(timeout=xsession.STEP_TIMEOUT) == 0
+    finally:
+        session.stop(zelpa.process)
+
+
+# Qt's texts in the field's context menu, as tesseract reads them (it knows no Czech letters, so
+# only words without them).
+@pytest.mark.parametrize("language, words", [
+    ("czech", ["Vyjmout", "Vybrat"]),
+    ("english", ["Cut", "Paste", "Select All"]),
+], ids=["Czech", "English"])
+def test_the_field_menu_speaks_the_language_of_windows_with_zelpa_exe_alone_in_its_folder(
+        session, executable, windows_language, tmp_path, output, request, language, words):
+    alone = tmp_path / "Zelpa.exe"
+    shutil.copy(executable, alone)
+    zelpa = ZelpaUnderWine(session, alone, f"{request.node.name}.log",
+                           environment=windows_language[language])
+    try:
+        zelpa.session.run("xdotool", "windowactivate", "--sync", str(zelpa.window))
+        zelpa.desktop.key("shift+F10")
+        menu = wait_until(lambda: next((window for window in zelpa.shown_windows()
+                                        if window != zelpa.window), None), "the field's menu")
+        shot = output / f"field-menu-{language}.png"
+        wait_until(lambda: all(word in zelpa.read(menu, shot) for word in words),
+                   lambda: f"{words} in the menu; tesseract read {read_text(shot)!r}")
     finally:
         session.stop(zelpa.process)

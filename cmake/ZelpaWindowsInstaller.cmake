@@ -1,0 +1,13 @@
+# The installer for Windows users, Zelpa-<version>-win64-setup.exe: CPack's NSIS generator with
+# an installer script of our own (packaging/windows/NSIS.template.in) and Debian's makensis,
+# whose 64-bit stub makes it a 64-bit program like Zelpa.exe. Included by ZelpaWindowsZip.cmake
+# before CPack.
+find_program(ZELPA_MAKENSIS makensis REQUIRED)
+
+set(CPACK_NSIS_EXECUTABLE ${ZELPA_MAKENSIS})
+set(CPACK_MODULE_PATH ${PROJECT_SOURCE_DIR}/packaging/windows)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/packaging/windows/CPackOptions.cmake)
+set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
+set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/app/icons/mainicon.ico)
+# The numbers of the installer's own version resource, which wants four.
+set(CPACK_NSIS_ZELPA_FILE_VERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.0)
