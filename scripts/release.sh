@@ -44,27 +44,28 @@ dist=build/dist
 rm -rf build/release build/windows "$dist"
 mkdir -p "$dist"
 
-# Each package: one function that builds it afresh and prints its path.
+# Each build: one function that builds its packages afresh and prints their paths, one a line.
 make_deb() {
     cmake --workflow --preset package --fresh >build/release.log 2>&1 ||
         fail "the Debian package failed, see build/release.log"
     sed -n 's/^CPack: - package: \(.*\) generated\.$/\1/p' build/release.log
 }
 
-make_windows_zip() {
+# The zip and the installer, whose paths scripts/windows.sh prints last.
+make_windows() {
     scripts/windows.sh >build/windows.log 2>&1 ||
-        fail "the Windows zip failed, see build/windows.log"
-    tail -n 1 build/windows.log
+        fail "the Windows packages failed, see build/windows.log"
+    grep -E -- '-win64(-setup\.exe|\.zip)$' build/windows.log
 }
 
-# The Windows installer joins here, as one more function that prints the path of what it made.
-packages=(make_deb make_windows_zip)
-
-for make_package in "${packages[@]}"; do
-    echo "=== ${make_package#make_}"
-    package=$("$make_package")
-    [[ -f $package ]] || fail "$make_package made no package"
-    cp "$package" "$dist/"
+for make_packages in make_deb make_windows; do
+    echo "=== ${make_packages#make_}"
+    mapfile -t made < <("$make_packages")
+    ((${#made[@]})) || fail "$make_packages made no package"
+    for package in "${made[@]}"; do
+        [[ -f $package ]] || fail "$make_packages made no $package"
+        cp "$package" "$dist/"
+    done
 done
 
 # The source that the packages were built from, as the LGPL's relinking promise points to it.
