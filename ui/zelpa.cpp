@@ -1,6 +1,5 @@
 #include "zelpa.h"
 
-#include "coincount.h"
 #include "sysutils.h"
 
 #include <cstdint>
@@ -20,11 +19,10 @@ TForm1::TForm1(QWidget* parent)
 
 void TForm1::Button1Click([[maybe_unused]] vcl::TObject* Sender) {
     Label2->SetCaption("pracuji...");
-    const std::int64_t start = vcl::Time();
-    const auto count =
-        RadioGroup1->ItemIndex() == 0 ? &coincount::CountBruteForce : &coincount::CountOptimized;
+    const std::int64_t start = Time();
+    const auto count = RadioGroup1->ItemIndex() == 0 ? CountBruteForce : CountOptimized;
     const std::int64_t amount = vcl::StrToInt(Edit1->Text());
     Label1->SetCaption(vcl::IntToStr(count(amount)));
-    const std::int64_t end = vcl::Time();
+    const std::int64_t end = Time();
     Label2->SetCaption(vcl::ElapsedTimeText(end - start));
 }
