@@ -5,6 +5,6 @@
 // last call that building the main window from its description makes, and fails it as the
 // system fails a window it has no handle for: the main window cannot be created while the
 // program runs as shipped.
-void QMetaObject::connectSlotsByName([[maybe_unused]] QObject* object) {
+void QMetaObject::connectSlotsByName(QObject* /*unused*/) {
     throw std::runtime_error("No window handle");
 }
