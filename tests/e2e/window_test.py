@@ -118,6 +118,10 @@ def test_an_invalid_amount_shows_the_error_box_and_after_ok_the_window_counts_ag
     count(zelpa, "100", "292", zelpa.press_count)
 
 
+def test_the_window_bears_the_program_icon_of_32_by_32(zelpa):
+    assert (32, 32) in zelpa.desktop.icon_sizes(zelpa.window)
+
+
 @pytest.fixture
 def penize(executable, output):
     """A copy of the program named PENIZE.e2e.bin."""

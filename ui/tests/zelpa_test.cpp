@@ -122,12 +122,13 @@ private slots:
     void tabRunsFromEditToButtonToSelectedItemAndBack_data();
     void tabRunsFromEditToButtonToSelectedItemAndBack();
 
-    void clickShowsTheCountAndTheTime_data();
-    void clickShowsTheCountAndTheTime();
+    // Stand-ins first: with the methods swapped, the large counts of the third would not end.
     void clickRunsTheChosenCounterOnTheAmount_data();
     void clickRunsTheChosenCounterOnTheAmount();
     void clickTimesFromTheStatusTextToTheCountShown_data();
     void clickTimesFromTheStatusTextToTheCountShown();
+    void clickShowsTheCountAndTheTime_data();
+    void clickShowsTheCountAndTheTime();
     void keyOnTheWindow_data();
     void keyOnTheWindow();
     void pickingAMethodChangesOnlyTheSelection();
