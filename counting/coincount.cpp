@@ -144,20 +144,10 @@ Count sumFormulaInLanes(std::int32_t d, const StartingLanes& start, VectorPath p
     return count;
 }
 
-// The loops hold partial amounts in 32 bits and the subtotal bounds assume them, so an amount
-// beyond that range is refused rather than answered with a wrapped count.
-void requireAmountIn32Bits(std::int64_t amount) {
-    if (amount < std::numeric_limits<std::int32_t>::min() ||
-        amount > std::numeric_limits<std::int32_t>::max()) {
-        throw std::out_of_range("coincount: the amount " + std::to_string(amount) +
-                                " lies outside -2147483648 ... 2147483647");
-    }
-}
-
 // The loop over the 50-coins that both counters share: the sum of `countForD(D)` over
 // D = R + 50·k for k from 0 to B. Amounts below 0 cannot be paid and give 0.
 template <class CountForD> Count sumOverFifties(std::int64_t amount, CountForD countForD) {
-    requireAmountIn32Bits(amount);
+    RequireCountableAmount(amount);
     if (amount < 0) {
         return 0;
     }
@@ -212,6 +202,16 @@ void requireRunnable(FormulaPath path) {
 }
 
 } // namespace
+
+// The loops hold partial amounts in 32 bits and the subtotal bounds assume them, so an amount
+// beyond that range is refused rather than answered with a wrapped count.
+void RequireCountableAmount(std::int64_t amount) {
+    if (amount < std::numeric_limits<std::int32_t>::min() ||
+        amount > std::numeric_limits<std::int32_t>::max()) {
+        throw std::out_of_range("coincount: the amount " + std::to_string(amount) +
+                                " lies outside -2147483648 ... 2147483647");
+    }
+}
 
 const char* NameOf(FormulaPath path) {
     switch (path) {

@@ -24,11 +24,10 @@ TForm1::TForm1(QWidget* parent)
 // paint during a count.
 void TForm1::Button1Click([[maybe_unused]] vcl::TObject* Sender) {
     Label2->SetCaption("pracuji...");
-    const std::int64_t start = rtl::Time();
-    const auto count =
-        RadioGroup1->ItemIndex() == 0 ? &coincount::CountBruteForce : &coincount::CountOptimized;
+    const std::int64_t start = Time();
+    const auto count = RadioGroup1->ItemIndex() == 0 ? CountBruteForce : CountOptimized;
     const std::int64_t amount = rtl::StrToInt(Edit1->Text());
     Label1->SetCaption(rtl::IntToStr(count(amount)));
-    const std::int64_t end = rtl::Time();
+    const std::int64_t end = Time();
     Label2->SetCaption(ElapsedTimeText(end - start));
 }

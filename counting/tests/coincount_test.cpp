@@ -40,6 +40,7 @@ using coincount::CountOptimizedOn;
 using coincount::CountWithoutFiftiesOn;
 using coincount::FormulaPath;
 using coincount::ProcessorFeatures;
+using coincount::RequireCountableAmount;
 
 // Decimal text of a Count, so that failures print the numbers past 2^64 readably.
 std::string decimal(Count value) {
@@ -316,11 +317,28 @@ TEST_P(Outside32Bits, bothCountersRefuseIt) {
     EXPECT_THROW(CountOptimized(GetParam()), std::out_of_range);
 }
 
+TEST_P(Outside32Bits, theRangeGuardRefusesIt) {
+    EXPECT_THROW(RequireCountableAmount(GetParam()), std::out_of_range);
+}
+
 INSTANTIATE_TEST_SUITE_P(Amounts, Outside32Bits,
                          testing::Values(std::int64_t{-2147483649}, std::int64_t{2147483648},
                                          std::int64_t{107374182400}, std::int64_t{214748364810},
                                          std::numeric_limits<std::int64_t>::min(),
                                          std::numeric_limits<std::int64_t>::max()),
+                         nameByAmount<std::int64_t>);
+
+// Both ends of the 32-bit range and the amounts next to 0: the counters take every one. The
+// largest amount's count would take days, so it is the guard that is asked.
+class InsideThe32BitRange : public testing::TestWithParam<std::int64_t> {};
+
+TEST_P(InsideThe32BitRange, theRangeGuardTakesIt) {
+    EXPECT_NO_THROW(RequireCountableAmount(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Amounts, InsideThe32BitRange,
+                         testing::Values(std::int64_t{-2147483648}, std::int64_t{-1},
+                                         std::int64_t{0}, std::int64_t{2147483647}),
                          nameByAmount<std::int64_t>);
 
 // The lowest amount of the range is taken, not refused: it cannot be paid.

@@ -1,5 +1,6 @@
 #include "rtl/sysutils.h"
 
+#include <chrono>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <limits>
@@ -216,6 +217,19 @@ INSTANTIATE_TEST_SUITE_P(
                     SpanRow{"HoursPast16Bits", 70'000LL * 3'600'000, {70'000, 0, 0, 0}},
                     SpanRow{"Negative", -5, {0, 0, 0, 0}}),
     rowName<SpanRow>);
+
+// The monotonic clock in whole milliseconds: a reading falls between two of its own readings.
+TEST(Time, readsTheMonotonicClockInMilliseconds) {
+    const auto monotonic = [] {
+        using namespace std::chrono;
+        return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    };
+    const std::int64_t before = monotonic();
+    const std::int64_t reading = rtl::Time();
+    const std::int64_t after = monotonic();
+    EXPECT_LE(before, reading);
+    EXPECT_LE(reading, after);
+}
 
 TEST(Time, neverGoesBackwards) {
     std::int64_t previous = rtl::Time();

@@ -33,6 +33,12 @@ class Desktop:
         _, found, values = shown.partition(" = ")
         return re.findall(r'"((?:[^"\\]|\\.)*)"', values) if found else []
 
+    def icon_sizes(self, window):
+        """The sizes of the images of a window's icon, as (width, height)."""
+        shown = self._session.run("xprop", "-id", str(window), "_NET_WM_ICON") or ""
+        return [(int(width), int(height))
+                for width, height in re.findall(r"Icon \((\d+) x (\d+)\)", shown)]
+
     def active_window(self):
         active = self._session.run("xdotool", "getactivewindow")
         return int(active) if active else None

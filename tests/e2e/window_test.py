@@ -31,6 +31,10 @@ def test_opens_captioned_zelpa_392_by_102_centred_with_the_focus_in_the_amount(z
     assert_shows(zelpa, "0", "")
 
 
+def test_the_window_bears_the_program_icon_of_32_by_32(zelpa):
+    assert (32, 32) in zelpa.desktop.icon_sizes(zelpa.window)
+
+
 @pytest.fixture
 def penize(executable, output):
     """A copy of the program named PENIZE.e2e.bin."""

@@ -1,12 +1,15 @@
 """Zelpa on a virtual X server with a window manager, where things go wrong: closed while the
 error box is open or while a count runs, started with arguments it does not take, given a
-megabyte to count. Closed, the program must end with exit code 0 and leave nothing running;
-the window is closed the way a task bar closes it: the window manager is asked to close the
-main window (wmctrl), and asks the program in turn. Arguments must change nothing. A megabyte
-pasted from the clipboard must come back whole in an error box that stays within the screen,
-and the window must count again afterwards.
+megabyte to count, started where its main window cannot be created. Closed, the program must
+end with exit code 0 and leave nothing running; the window is closed the way a task bar closes
+it: the window manager is asked to close the main window (wmctrl), and asks the program in
+turn. Arguments must change nothing. A megabyte pasted from the clipboard must come back whole
+in an error box that stays within the screen, and the window must count again afterwards. A
+main window that cannot be created must bring up the "Application Error" box, and the program
+must end with exit code 1 once it is closed.
 """
 
+import os
 import subprocess
 from pathlib import Path
 
@@ -27,6 +30,15 @@ ARGUMENTS = ["100", "-v", "--amount=5", "/etc/passwd", "hrubá sílá", "", "-qw
              "fusion", "-platform", "offscreen"]
 # The frame of the window centred on the session's screen of 1024 x 768.
 CENTRED_FRAME = ((1024 - 392) // 2, (768 - 102) // 2, 392, 102)
+
+
+def failed_window_environment():
+    """What makes the creation of the main window fail: the library that tests/failure builds
+    for it, preloaded. A sanitizer build's runtime then no longer comes first among the
+    libraries, which the sanitizer allows when told."""
+    sanitizer = [os.environ.get("ASAN_OPTIONS", ""), "verify_asan_link_order=0"]
+    return {"LD_PRELOAD": os.environ["ZELPA_FAILED_WINDOW"],
+            "ASAN_OPTIONS": ":".join(filter(None, sanitizer))}
 
 
 def live_members(group):
@@ -95,6 +107,18 @@ def test_arguments_change_nothing(start_zelpa):
     zelpa.press_count()
     zelpa.wait_for_count("292")
     assert zelpa.close_with_alt_f4() == 0
+
+
+def test_a_main_window_that_cannot_be_created_ends_with_1_after_the_application_error_box(
+        start_zelpa):
+    # The box is the only window that the program shows.
+    zelpa = start_zelpa(environment=failed_window_environment())
+    box = ErrorBox(zelpa, zelpa.window)
+    assert (box.caption(), box.text(), box.buttons()) == (
+        "Application Error", "No window handle.", ["OK"])
+    box.press_ok()
+    assert zelpa.wait_for_exit() == 1
+    assert live_members(zelpa.pid) == []
 
 
 def test_a_pasted_megabyte_comes_back_whole_in_the_error_box_and_the_window_counts_after(

@@ -11,8 +11,12 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -41,6 +45,64 @@ QList<QRadioButton*> itemsOf(const TForm1& form) {
     return form.RadioGroup1->findChildren<QRadioButton*>();
 }
 
+// A call of a counter: which one, the amount it was given and how often the clock had been read
+// by then.
+struct CounterCall {
+    QString counter;
+    std::int64_t amount;
+    std::size_t readingsBefore;
+
+    bool operator==(const CounterCall&) const = default;
+};
+
+// What Label1 and Label2 showed when the clock was read.
+using LabelsAtReading = std::pair<QString, QString>;
+
+// Stand-ins for the counters and the clock of a window (TCalculateCalls): each counter gives a
+// count of its own, the clock gives the readings set, and everything they were asked is
+// recorded. The window takes plain functions, so what they share lives here.
+struct StandIns {
+    static constexpr int kBruteForceCount = 11;
+    static constexpr int kOptimizedCount = 22;
+
+    const TForm1* form = nullptr;
+    std::vector<std::int64_t> clock;
+    std::vector<CounterCall> counterCalls;
+    std::vector<LabelsAtReading> readings;
+};
+
+StandIns standIns;
+
+coincount::Count recordCall(const char* counter, std::int64_t amount, coincount::Count count) {
+    standIns.counterCalls.push_back({counter, amount, standIns.readings.size()});
+    return count;
+}
+
+coincount::Count standInBruteForce(std::int64_t amount) {
+    return recordCall("CountBruteForce", amount, StandIns::kBruteForceCount);
+}
+
+coincount::Count standInOptimized(std::int64_t amount) {
+    return recordCall("CountOptimized", amount, StandIns::kOptimizedCount);
+}
+
+// The readings set, in turn; 0 once they have run out (the test then sees one too many).
+std::int64_t standInTime() {
+    const std::size_t reading = standIns.readings.size();
+    standIns.readings.emplace_back(label(standIns.form->Label1), label(standIns.form->Label2));
+    return reading < standIns.clock.size() ? standIns.clock[reading] : 0;
+}
+
+// Puts the stand-ins into `form`, its clock to give `clock`.
+void putStandInsInto(TForm1& form, std::vector<std::int64_t> clock) {
+    standIns = StandIns();
+    standIns.form = &form;
+    standIns.clock = std::move(clock);
+    form.CountBruteForce = &standInBruteForce;
+    form.CountOptimized = &standInOptimized;
+    form.Time = &standInTime;
+}
+
 } // namespace
 
 // The main window as a person uses it: what it shows at start, what the keys do and what a
@@ -59,6 +121,11 @@ private slots:
     void tabRunsFromEditToButtonToSelectedItemAndBack_data();
     void tabRunsFromEditToButtonToSelectedItemAndBack();
 
+    // Stand-ins first: with the methods swapped, the large counts of the third would not end.
+    void clickRunsTheChosenCounterOnTheAmount_data();
+    void clickRunsTheChosenCounterOnTheAmount();
+    void clickTimesFromTheStatusTextToTheCountShown_data();
+    void clickTimesFromTheStatusTextToTheCountShown();
     void clickShowsTheCountAndTheTime_data();
     void clickShowsTheCountAndTheTime();
     void keyOnTheWindow_data();
@@ -212,6 +279,11 @@ void ZelpaTest::clickShowsTheCountAndTheTime_data() {
                                         << "2151817950";
     QTest::newRow("optimalizace, 10000") << 1 << "10000"
                                          << "6794128501";
+    // The first count past 2^63 - 1, and one past 2^64.
+    QTest::newRow("optimalizace, 1928570") << 1 << "1928570"
+                                           << "9223444809901053312";
+    QTest::newRow("optimalizace, 3000000") << 1 << "3000000"
+                                           << "54003420071400550001";
     QTest::newRow("optimalizace, '  +0100'") << 1 << "  +0100"
                                              << "292";
     QTest::newRow("hrubá sílá, $64") << 0 << "$64"
@@ -238,6 +310,79 @@ void ZelpaTest::clickShowsTheCountAndTheTime() {
     }
     QCOMPARE(m_form->Label1->x(), 272);
     QCOMPARE(m_form->Label2->x(), 112);
+}
+
+void ZelpaTest::clickRunsTheChosenCounterOnTheAmount_data() {
+    QTest::addColumn<int>("method");
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("counter");
+    QTest::addColumn<qint64>("given");
+    QTest::addColumn<QString>("count");
+    const QString bruteForce = QString::number(StandIns::kBruteForceCount);
+    const QString optimized = QString::number(StandIns::kOptimizedCount);
+    QTest::newRow("hrubá sílá, 100") << 0 << "100"
+                                     << "CountBruteForce" << qint64{100} << bruteForce;
+    QTest::newRow("optimalizace, 100") << 1 << "100"
+                                       << "CountOptimized" << qint64{100} << optimized;
+    QTest::newRow("hrubá sílá, the largest amount")
+        << 0 << "2147483647"
+        << "CountBruteForce" << qint64{2147483647} << bruteForce;
+    QTest::newRow("optimalizace, the largest amount")
+        << 1 << "2147483647"
+        << "CountOptimized" << qint64{2147483647} << optimized;
+    QTest::newRow("optimalizace, the smallest amount")
+        << 1 << "-2147483648"
+        << "CountOptimized" << qint64{-2147483648} << optimized;
+    QTest::newRow("hrubá sílá, $FFFFFFFF") << 0 << "$FFFFFFFF"
+                                           << "CountBruteForce" << qint64{-1} << bruteForce;
+}
+
+void ZelpaTest::clickRunsTheChosenCounterOnTheAmount() {
+    QFETCH(int, method);
+    QFETCH(QString, amount);
+    QFETCH(QString, counter);
+    QFETCH(qint64, given);
+    QFETCH(QString, count);
+    showWindow();
+    putStandInsInto(*m_form, {1000, 1000});
+    clickThroughWindow(itemsOf(*m_form)[method]);
+    typeInto(*m_form, amount);
+    clickThroughWindow(m_form->Button1);
+
+    QVERIFY(m_errorBoxes.empty());
+    const std::vector<CounterCall> expected{{counter, given, 1}};
+    QCOMPARE(standIns.counterCalls, expected);
+    QCOMPARE(label(m_form->Label1), count);
+}
+
+void ZelpaTest::clickTimesFromTheStatusTextToTheCountShown_data() {
+    QTest::addColumn<qint64>("start");
+    QTest::addColumn<qint64>("end");
+    QTest::addColumn<QString>("time");
+    QTest::newRow("no time") << qint64{5000} << qint64{5000} << "0:0:0:0";
+    QTest::newRow("1.005 s") << qint64{5000} << qint64{6005} << "0:0:1:5";
+    QTest::newRow("1 min 2.034 s") << qint64{0} << qint64{62'034} << "0:1:2:34";
+    QTest::newRow("1 h 2 min 3.004 s") << qint64{1000} << qint64{3'724'004} << "1:2:3:4";
+    QTest::newRow("25 h 1 min 1.001 s") << qint64{86'000'000} << qint64{176'061'001} << "25:1:1:1";
+}
+
+// The clock is read once the status text shows and again once the count shows, the count
+// between the two readings, and the time shown is the span between them.
+void ZelpaTest::clickTimesFromTheStatusTextToTheCountShown() {
+    QFETCH(qint64, start);
+    QFETCH(qint64, end);
+    QFETCH(QString, time);
+    showWindow();
+    putStandInsInto(*m_form, {start, end});
+    typeInto(*m_form, "100");
+    clickThroughWindow(m_form->Button1);
+
+    const QString count = QString::number(StandIns::kOptimizedCount);
+    const std::vector<LabelsAtReading> readings{{"0", "pracuji..."}, {count, "pracuji..."}};
+    QCOMPARE(standIns.readings, readings);
+    const std::vector<CounterCall> calls{{"CountOptimized", 100, 1}};
+    QCOMPARE(standIns.counterCalls, calls);
+    QCOMPARE(label(m_form->Label2), time);
 }
 
 void ZelpaTest::keyOnTheWindow_data() {
