@@ -19,6 +19,11 @@
 #include <qpa/qplatformwindow.h>
 #include <qpa/qwindowsysteminterface.h>
 
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
+
 namespace {
 
 using widgettesting::ScaledBy;
@@ -26,6 +31,44 @@ using widgettesting::ScaledBy;
 using widgettesting::ScreenLayout;
 #endif
 using widgettesting::TestForm;
+
+#ifdef _WIN32
+HWND windowOf(const QWidget& form) {
+    return reinterpret_cast<HWND>(form.windowHandle()->handle()->winId());
+}
+
+// The outer rectangle of the window as Windows reports it to every program (GetWindowRect).
+QRect outerRect(const QWidget& form) {
+    RECT outer{};
+    GetWindowRect(windowOf(form), &outer);
+    return {QPoint(outer.left, outer.top),
+            QSize(outer.right - outer.left, outer.bottom - outer.top)};
+}
+
+// The size of the window's client area as Windows reports it (GetClientRect).
+QSize clientSize(const QWidget& form) {
+    RECT client{};
+    GetClientRect(windowOf(form), &client);
+    return {client.right, client.bottom};
+}
+
+// The frame that Windows draws around a client area for the window's styles, as it counts it
+// for any window of those styles (AdjustWindowRectEx).
+QMargins frameForTheStylesOf(const QWidget& form) {
+    const HWND window = windowOf(form);
+    RECT frame{};
+    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE)));
+    return {-frame.left, -frame.top, frame.right, frame.bottom};
+}
+#else
+// The outer rectangle of the window in device pixels: its platform window with the frame that
+// the windowing system reports.
+QRect outerRect(const QWidget& form) {
+    const QPlatformWindow* native = form.windowHandle()->handle();
+    return native->geometry().marginsAdded(native->frameMargins());
+}
+#endif
 
 } // namespace
 
@@ -43,6 +86,9 @@ private slots:
     void formIsPlacedOnlyAtItsFirstShowing();
     void formFitsItsFrameToTheDesignedSize_data();
     void formFitsItsFrameToTheDesignedSize();
+#ifdef _WIN32
+    void formKeepsTheRectangleThatWindowsGivesItAfterItsFirstShowing();
+#endif
     void scrollBarsAppearWhenTheClientAreaIsSmallerThanTheControls_data();
     void scrollBarsAppearWhenTheClientAreaIsSmallerThanTheControls();
     void scrollingMovesTheControls();
@@ -131,7 +177,7 @@ void FormTest::formIsCentredOnTheDesktopAtItsFirstShowing() {
     form.resize(size);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QCOMPARE(form.frameGeometry().topLeft(), corner);
+    QCOMPARE(outerRect(form).topLeft(), corner);
 }
 
 void FormTest::formIsPlacedOnlyAtItsFirstShowing() {
@@ -164,7 +210,8 @@ void FormTest::formFitsItsFrameToTheDesignedSize_data() {
 }
 
 // The outer size in device pixels, with the frame as the windowing system reports it, is the
-// designed one scaled.
+// designed one scaled; on Windows the client area is what the frame that Windows draws for the
+// window's styles leaves of it.
 void FormTest::formFitsItsFrameToTheDesignedSize() {
     QFETCH(qreal, scale);
     QFETCH(bool, framed);
@@ -176,8 +223,47 @@ void FormTest::formFitsItsFrameToTheDesignedSize() {
     QCOMPARE(window.form.devicePixelRatio(), scale);
     const QPlatformWindow* native = window.form.windowHandle()->handle();
     QCOMPARE(native->frameMargins().isNull(), !framed);
-    QTRY_COMPARE(native->geometry().marginsAdded(native->frameMargins()).size(), outerDevicePixels);
+    QTRY_COMPARE(outerRect(window.form).size(), outerDevicePixels);
+#ifdef _WIN32
+    QCOMPARE(clientSize(window.form), outerDevicePixels.shrunkBy(frameForTheStylesOf(window.form)));
+#endif
 }
+
+#ifdef _WIN32
+// Waits until Windows reports `expected` as the window's outer rectangle, and checks that it
+// still does a quarter of a second later: nothing in the window puts it back.
+static void waitForOuterRectToStay(const QWidget& form, const QRect& expected) {
+    QTRY_COMPARE(outerRect(form), expected);
+    QTest::qWait(250);
+    QCOMPARE(outerRect(form), expected);
+}
+
+// Maximised and restored from its system menu, then moved and sized as a drag of its frame
+// does it, the window keeps what Windows gives it, and Qt's view of the client area follows.
+void FormTest::formKeepsTheRectangleThatWindowsGivesItAfterItsFirstShowing() {
+    TestForm window;
+    window.form.SetPosition(vcl::TForm::poDesktopCenter);
+    window.show();
+    const HWND native = windowOf(window.form);
+    const QRect fitted(204, 249, 392, 102);
+    waitForOuterRectToStay(window.form, fitted);
+
+    SendMessageW(native, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    QTRY_VERIFY(IsZoomed(native));
+    QTRY_VERIFY(outerRect(window.form).width() > fitted.width());
+    SendMessageW(native, WM_SYSCOMMAND, SC_RESTORE, 0);
+    QTRY_VERIFY(!IsZoomed(native));
+    waitForOuterRectToStay(window.form, fitted);
+
+    const QRect dragged(100, 50, 500, 200);
+    SetWindowPos(native, nullptr, dragged.x(), dragged.y(), dragged.width(), dragged.height(),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    waitForOuterRectToStay(window.form, dragged);
+    const QSize client = dragged.size().shrunkBy(frameForTheStylesOf(window.form));
+    QCOMPARE(clientSize(window.form), client);
+    QTRY_COMPARE(window.form.size(), client);
+}
+#endif
 
 void FormTest::scrollBarsAppearWhenTheClientAreaIsSmallerThanTheControls_data() {
     QTest::addColumn<QSize>("clientSize");
