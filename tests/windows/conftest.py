@@ -15,6 +15,8 @@ def pytest_addoption(parser):
     parser.addoption("--icon", required=True, help="the icon file of MAINICON")
     parser.addoption("--showlaunch", required=True,
                      help="showlaunch.exe, which starts a program with a show command")
+    parser.addoption("--windowprobe", required=True,
+                     help="windowprobe.exe, which tells where Windows has a shown window")
 
 
 @pytest.fixture(scope="session")

@@ -2,8 +2,10 @@
 // to every program, whatever toolkit drew the window:
 //   windowprobe.exe CAPTION
 // Waits up to 30 seconds for a visible top-level window captioned CAPTION and prints one line:
-//   window LEFT TOP RIGHT BOTTOM client WIDTH HEIGHT desktop LEFT TOP WIDTH HEIGHT
-// its GetWindowRect, its GetClientRect and the virtual screen (SM_XVIRTUALSCREEN ...), all in
+//   window LEFT TOP RIGHT BOTTOM client WIDTH HEIGHT frame LEFT TOP RIGHT BOTTOM
+//   desktop LEFT TOP WIDTH HEIGHT
+// its GetWindowRect, its GetClientRect, the frame that Windows counts around a client area for
+// the window's styles (AdjustWindowRectEx) and the virtual screen (SM_XVIRTUALSCREEN ...), all in
 // the pixels of the display, which a program that is aware of the display's resolution gets
 // unscaled. Returns 0, or 1 when no such window showed.
 #define WIN32_LEAN_AND_MEAN
@@ -34,6 +36,14 @@ BOOL CALLBACK takeIfShownWithCaption(HWND window, LPARAM search) {
     return TRUE;
 }
 
+// The frame around a client area for the styles of `window`, each side as a positive width.
+RECT frameForTheStylesOf(HWND window) {
+    RECT frame{};
+    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE)));
+    return {-frame.left, -frame.top, frame.right, frame.bottom};
+}
+
 HWND waitForShownWindow(const std::wstring& caption) {
     Search search{caption};
     for (int attempt = 0; attempt < 300 && !search.found; ++attempt) {
@@ -62,8 +72,10 @@ int wmain(int argc, wchar_t** argv) {
     RECT client{};
     GetWindowRect(window, &outer);
     GetClientRect(window, &client);
-    std::printf("window %ld %ld %ld %ld client %ld %ld desktop %d %d %d %d\n", outer.left,
-                outer.top, outer.right, outer.bottom, client.right, client.bottom,
+    const RECT frame = frameForTheStylesOf(window);
+    std::printf("window %ld %ld %ld %ld client %ld %ld frame %ld %ld %ld %ld desktop %d %d %d %d\n",
+                outer.left, outer.top, outer.right, outer.bottom, client.right, client.bottom,
+                frame.left, frame.top, frame.right, frame.bottom,
                 GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
                 GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN));
     std::fflush(stdout);
