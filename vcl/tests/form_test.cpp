@@ -1,5 +1,6 @@
 #include "vcl/forms.h"
 #include "vcl/stdctrls.h"
+#include "vcl/tests/platformrects.h"
 #include "vcl/tests/widgettesting.h"
 
 #include <QAccessible>
@@ -26,6 +27,7 @@
 
 namespace {
 
+using platformrects::outerRect;
 using widgettesting::ScaledBy;
 #ifndef _WIN32
 using widgettesting::ScreenLayout;
@@ -33,40 +35,10 @@ using widgettesting::ScreenLayout;
 using widgettesting::TestForm;
 
 #ifdef _WIN32
+using platformrects::clientSize;
+
 HWND windowOf(const QWidget& form) {
     return reinterpret_cast<HWND>(form.windowHandle()->handle()->winId());
-}
-
-// The outer rectangle of the window as Windows reports it to every program (GetWindowRect).
-QRect outerRect(const QWidget& form) {
-    RECT outer{};
-    GetWindowRect(windowOf(form), &outer);
-    return {QPoint(outer.left, outer.top),
-            QSize(outer.right - outer.left, outer.bottom - outer.top)};
-}
-
-// The size of the window's client area as Windows reports it (GetClientRect).
-QSize clientSize(const QWidget& form) {
-    RECT client{};
-    GetClientRect(windowOf(form), &client);
-    return {client.right, client.bottom};
-}
-
-// The frame that Windows draws around a client area for the window's styles, as it counts it
-// for any window of those styles (AdjustWindowRectEx).
-QMargins frameForTheStylesOf(const QWidget& form) {
-    const HWND window = windowOf(form);
-    RECT frame{};
-    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)), FALSE,
-                       static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE)));
-    return {-frame.left, -frame.top, frame.right, frame.bottom};
-}
-#else
-// The outer rectangle of the window in device pixels: its platform window with the frame that
-// the windowing system reports.
-QRect outerRect(const QWidget& form) {
-    const QPlatformWindow* native = form.windowHandle()->handle();
-    return native->geometry().marginsAdded(native->frameMargins());
 }
 #endif
 
@@ -210,7 +182,7 @@ void FormTest::formFitsItsFrameToTheDesignedSize_data() {
 }
 
 // The outer size in device pixels, with the frame as the windowing system reports it, is the
-// designed one scaled; on Windows the client area is what the frame that Windows draws for the
+// designed one scaled; on Windows the client area is what the frame that Windows counts for the
 // window's styles leaves of it.
 void FormTest::formFitsItsFrameToTheDesignedSize() {
     QFETCH(qreal, scale);
@@ -225,7 +197,8 @@ void FormTest::formFitsItsFrameToTheDesignedSize() {
     QCOMPARE(native->frameMargins().isNull(), !framed);
     QTRY_COMPARE(outerRect(window.form).size(), outerDevicePixels);
 #ifdef _WIN32
-    QCOMPARE(clientSize(window.form), outerDevicePixels.shrunkBy(frameForTheStylesOf(window.form)));
+    QCOMPARE(clientSize(window.form),
+             outerDevicePixels.shrunkBy(platformrects::frame(window.form)));
 #endif
 }
 
@@ -259,7 +232,7 @@ void FormTest::formKeepsTheRectangleThatWindowsGivesItAfterItsFirstShowing() {
     SetWindowPos(native, nullptr, dragged.x(), dragged.y(), dragged.width(), dragged.height(),
                  SWP_NOZORDER | SWP_NOACTIVATE);
     waitForOuterRectToStay(window.form, dragged);
-    const QSize client = dragged.size().shrunkBy(frameForTheStylesOf(window.form));
+    const QSize client = dragged.size().shrunkBy(platformrects::frame(window.form));
     QCOMPARE(clientSize(window.form), client);
     QTRY_COMPARE(window.form.size(), client);
 }
