@@ -1,5 +1,7 @@
 #include "vcl/forms.h"
 
+#include "vcl/windowsborders.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFontDatabase>
@@ -126,25 +128,34 @@ void TForm::setVisible(bool visible) {
 }
 
 // Centred on the area that spans all monitors, counted from that area's own corner: the
-// primary monitor need not stand at the desktop's top left.
-void TForm::placeOnDesktop() {
+// primary monitor need not stand at the desktop's top left. Qt places a window by the corner of
+// its own frame, which lies `beyondQtFrame` inside the outer rectangle.
+void TForm::placeOnDesktop(QPoint beyondQtFrame) {
     const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
     const QPoint corner(std::max(0, (desktop.width() - m_outerSize.width()) / 2),
                         std::max(0, (desktop.height() - m_outerSize.height()) / 2));
-    move(desktop.topLeft() + corner);
+    move(desktop.topLeft() + corner + beyondQtFrame);
 }
 
+// Once the frame is known, the client area takes what the outer size leaves inside it. Where
+// the outer rectangle reaches past Qt's frame (on Windows), the window is centred again by that
+// rectangle: Qt's own placement before the frame was known went by its frame.
 void TForm::fitFrameToOuterSize() {
     const QWindow* window = windowHandle();
-    if (m_frameFitted || !m_shown || !window) {
+    if (m_frameFitted || !m_shown || !window || !window->handle()) {
         return;
     }
-    const QMargins frame = window->handle() ? window->handle()->frameMargins() : QMargins();
+    const QMargins beyond = bordersBeyondQtFrame(*window);
+    const QMargins frame = window->handle()->frameMargins() + beyond;
     if (frame.isNull()) {
         return;
     }
     m_frameFitted = true;
-    resize(clientSizeWithin(frame, window->devicePixelRatio()));
+    const qreal scale = window->devicePixelRatio();
+    resize(clientSizeWithin(frame, scale));
+    if (!beyond.isNull() && m_position == poDesktopCenter) {
+        placeOnDesktop((QPointF(beyond.left(), beyond.top()) / scale).toPoint());
+    }
 }
 
 // The client size that the outer size leaves inside `frame`, which the windowing system gives

@@ -161,7 +161,7 @@ protected:
 private:
     QString fontName() const { return m_fontName; }
     void setFontName(const QString& name);
-    void placeOnDesktop();
+    void placeOnDesktop(QPoint beyondQtFrame = {});
     void fitFrameToOuterSize();
     QSize clientSizeWithin(const QMargins& frame, qreal scale) const;
     bool isControl(const QObject* object) const;

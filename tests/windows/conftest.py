@@ -19,6 +19,8 @@ def pytest_addoption(parser):
                      help="showlaunch.exe, which starts a program with a show command")
     parser.addoption("--unelevated", help="unelevated.exe, which starts a program unelevated")
     parser.addoption("--linkprobe", help="linkprobe.exe, which reads a shortcut")
+    parser.addoption("--windowprobe",
+                     help="windowprobe.exe, which tells where Windows has a shown window")
 
 
 @pytest.fixture(scope="session")

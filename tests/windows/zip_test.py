@@ -12,6 +12,7 @@ import pytest
 from desktop import xsession
 from desktop.pages import Desktop
 from desktop.xsession import wait_until
+from windowrects import window_rects
 
 # Wine's start of a program in a fresh prefix takes some seconds.
 START_TIMEOUT = 60.0
@@ -104,11 +105,19 @@ def zelpa(session, executable, request):
 
 
 def test_window_is_captioned_zelpa_and_its_task_bar_entry_bears_the_title_zelpa(zelpa):
-    # Where it stands and its outer size, as Windows reports them, are the widget tests' to
-    # check: the window manager's frame around a window of Wine's differs by a few pixels.
     assert zelpa.desktop.caption(zelpa.window) == "Zelpa"
     # What a task bar on X shows for the window; the title derived from Zelpa.exe.
     assert zelpa.desktop.text_property(zelpa.window, "WM_ICON_NAME") == ["Zelpa"]
+
+
+def test_window_is_392_by_102_centred_on_the_desktop_as_windows_reports_it(
+        zelpa, pytestconfig, output):
+    # As Windows counts them, not as the X window manager frames Wine's window.
+    shown = window_rects(zelpa.session, pytestconfig.getoption("windowprobe"), "Zelpa",
+                         output / "logs" / "windowprobe.log")
+    assert shown.desktop == (0, 0, 800, 600)
+    assert shown.outer == shown.centred(392, 102)
+    assert shown.client == shown.client_within_frame()
 
 
 def test_window_shows_the_icon_mainicon(zelpa, pytestconfig):

@@ -2,6 +2,7 @@
 #include "vcl/extctrls.h"
 #include "vcl/forms.h"
 #include "vcl/stdctrls.h"
+#include "vcl/tests/platformrects.h"
 #include "vcl/tests/widgettesting.h"
 
 #include <QApplication>
@@ -186,8 +187,8 @@ void ZelpaTest::startUpShowsTheWindowAsDesignedAndEndsWithZero() {
         QCOMPARE(m_application->MainForm(), Form1);
         QCOMPARE(Form1->windowTitle(), "Zelpa");
         QCOMPARE(Form1->windowIconText(), "zelpa_test");
-        QCOMPARE(Form1->frameGeometry(), QRect(204, 249, 392, 102));
-        QCOMPARE(Form1->size(), QSize(392, 102).shrunkBy(Form1->windowHandle()->frameMargins()));
+        QCOMPARE(platformrects::outerRect(*Form1), QRect(204, 249, 392, 102));
+        QCOMPARE(Form1->size(), QSize(392, 102).shrunkBy(platformrects::frame(*Form1)));
         QCOMPARE(QApplication::focusWidget(), Form1->Edit1);
         QCOMPARE(text(Form1->Edit1), "");
         QCOMPARE(Form1->RadioGroup1->ItemIndex(), 1);

@@ -1,5 +1,6 @@
 #include "vcl/forms.h"
 #include "vcl/stdctrls.h"
+#include "vcl/tests/platformrects.h"
 #include "vcl/tests/widgettesting.h"
 
 #include <QAccessible>
@@ -19,13 +20,27 @@
 #include <qpa/qplatformwindow.h>
 #include <qpa/qwindowsysteminterface.h>
 
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
+
 namespace {
 
+using platformrects::outerRect;
 using widgettesting::ScaledBy;
 #ifndef _WIN32
 using widgettesting::ScreenLayout;
 #endif
 using widgettesting::TestForm;
+
+#ifdef _WIN32
+using platformrects::clientSize;
+
+HWND windowOf(const QWidget& form) {
+    return reinterpret_cast<HWND>(form.windowHandle()->handle()->winId());
+}
+#endif
 
 } // namespace
 
@@ -43,6 +58,9 @@ private slots:
     void formIsPlacedOnlyAtItsFirstShowing();
     void formFitsItsFrameToTheDesignedSize_data();
     void formFitsItsFrameToTheDesignedSize();
+#ifdef _WIN32
+    void formKeepsTheRectangleThatWindowsGivesItAfterItsFirstShowing();
+#endif
     void scrollBarsAppearWhenTheClientAreaIsSmallerThanTheControls_data();
     void scrollBarsAppearWhenTheClientAreaIsSmallerThanTheControls();
     void scrollingMovesTheControls();
@@ -131,7 +149,7 @@ void FormTest::formIsCentredOnTheDesktopAtItsFirstShowing() {
     form.resize(size);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QCOMPARE(form.frameGeometry().topLeft(), corner);
+    QCOMPARE(outerRect(form).topLeft(), corner);
 }
 
 void FormTest::formIsPlacedOnlyAtItsFirstShowing() {
@@ -164,7 +182,8 @@ void FormTest::formFitsItsFrameToTheDesignedSize_data() {
 }
 
 // The outer size in device pixels, with the frame as the windowing system reports it, is the
-// designed one scaled.
+// designed one scaled; on Windows the client area is what the frame that Windows counts for the
+// window's styles leaves of it.
 void FormTest::formFitsItsFrameToTheDesignedSize() {
     QFETCH(qreal, scale);
     QFETCH(bool, framed);
@@ -176,8 +195,48 @@ void FormTest::formFitsItsFrameToTheDesignedSize() {
     QCOMPARE(window.form.devicePixelRatio(), scale);
     const QPlatformWindow* native = window.form.windowHandle()->handle();
     QCOMPARE(native->frameMargins().isNull(), !framed);
-    QTRY_COMPARE(native->geometry().marginsAdded(native->frameMargins()).size(), outerDevicePixels);
+    QTRY_COMPARE(outerRect(window.form).size(), outerDevicePixels);
+#ifdef _WIN32
+    QCOMPARE(clientSize(window.form),
+             outerDevicePixels.shrunkBy(platformrects::frame(window.form)));
+#endif
 }
+
+#ifdef _WIN32
+// Waits until Windows reports `expected` as the window's outer rectangle, and checks that it
+// still does a quarter of a second later: nothing in the window puts it back.
+static void waitForOuterRectToStay(const QWidget& form, const QRect& expected) {
+    QTRY_COMPARE(outerRect(form), expected);
+    QTest::qWait(250);
+    QCOMPARE(outerRect(form), expected);
+}
+
+// Maximised and restored from its system menu, then moved and sized as a drag of its frame
+// does it, the window keeps what Windows gives it, and Qt's view of the client area follows.
+void FormTest::formKeepsTheRectangleThatWindowsGivesItAfterItsFirstShowing() {
+    TestForm window;
+    window.form.SetPosition(vcl::TForm::poDesktopCenter);
+    window.show();
+    const HWND native = windowOf(window.form);
+    const QRect fitted(204, 249, 392, 102);
+    waitForOuterRectToStay(window.form, fitted);
+
+    SendMessageW(native, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    QTRY_VERIFY(IsZoomed(native));
+    QTRY_VERIFY(outerRect(window.form).width() > fitted.width());
+    SendMessageW(native, WM_SYSCOMMAND, SC_RESTORE, 0);
+    QTRY_VERIFY(!IsZoomed(native));
+    waitForOuterRectToStay(window.form, fitted);
+
+    const QRect dragged(100, 50, 500, 200);
+    SetWindowPos(native, nullptr, dragged.x(), dragged.y(), dragged.width(), dragged.height(),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    waitForOuterRectToStay(window.form, dragged);
+    const QSize client = dragged.size().shrunkBy(platformrects::frame(window.form));
+    QCOMPARE(clientSize(window.form), client);
+    QTRY_COMPARE(window.form.size(), client);
+}
+#endif
 
 void FormTest::scrollBarsAppearWhenTheClientAreaIsSmallerThanTheControls_data() {
     QTest::addColumn<QSize>("clientSize");
