@@ -23,6 +23,9 @@ from zip_test import ZelpaUnderWine, read_text
 UNINSTALL_KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\Zelpa"
 # Wine's start of a program, the installer's unpacking of 19 MiB and its uninstaller's run.
 INSTALL_TIMEOUT = 120.0
+# What Debian's Wine says when, now and then, it fails to start a program at all (see
+# cmake/wine-run.sh).
+WINE_DID_NOT_START = "failed to map the shared user data"
 
 # Who installs, and where Windows then keeps the program, its shortcut and its entry: the
 # folders as Windows' own variables name them.
@@ -47,13 +50,21 @@ class Windows:
 
     def run(self, argv, unelevated=False, timeout=INSTALL_TIMEOUT):
         """Runs a Windows program to its end and returns its exit code and output; what it
-        and Wine wrote to the error output goes to the log."""
+        and Wine wrote to the error output goes to the log. Where Wine did not start one of
+        the programs of the run (the installer's, the uninstaller's copy of itself), it says
+        so, and the run is made once more; a run whose programs all started is never
+        repeated."""
         launch = [self.unelevated] if unelevated else []
-        result = subprocess.run([self.wine, *launch, *map(str, argv)], env=self.session.env,
-                                stdin=subprocess.DEVNULL, capture_output=True, text=True,
-                                timeout=timeout)
-        if result.stderr:
-            print(f"{argv}: exit code {result.returncode}, error output {result.stderr!r}")
+        for attempt in (1, 2):
+            result = subprocess.run([self.wine, *launch, *map(str, argv)],
+                                    env={**self.session.env, "WINEDEBUG": "-all,err+virtual"},
+                                    stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                                    timeout=timeout)
+            if result.stderr:
+                print(f"{argv}: exit code {result.returncode}, error output {result.stderr!r}")
+            if result.returncode == 0 or WINE_DID_NOT_START not in result.stderr or attempt == 2:
+                break
+            print(f"{argv}: Wine did not start a program ({WINE_DID_NOT_START}); running again")
         return result.returncode, result.stdout.replace("\r\n", "\n")
 
     def expand(self, text):
