@@ -31,21 +31,15 @@ function(zelpa_commit_from_git commit time tag)
     set(${time} "${head_time}" PARENT_SCOPE)
     set(${tag} "${head_tag}" PARENT_SCOPE)
     # A new commit, checkout or tag configures the build anew.
-    foreach(path HEAD packed-refs refs/tags)
+    # The branch that HEAD names, if any, is among them.
+    zelpa_git(ref symbolic-ref --quiet HEAD)
+    foreach(path HEAD packed-refs refs/tags ${ref})
         zelpa_git(file rev-parse --path-format=absolute --git-path ${path})
         if(EXISTS "${file}")
             set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
                                                                          ${file})
         endif()
     endforeach()
-    zelpa_git(ref symbolic-ref --quiet HEAD)
-    if(ref)
-        zelpa_git(file rev-parse --path-format=absolute --git-path ${ref})
-        if(EXISTS "${file}")
-            set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-                                                                         ${file})
-        endif()
-    endif()
 endfunction()
 
 # The same from the lines that `git archive` substituted: the commit, its time and its

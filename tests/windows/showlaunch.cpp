@@ -3,7 +3,8 @@
 //   showlaunch.exe SHOW_COMMAND PROGRAM
 // SHOW_COMMAND is the number of an SW_ value (3 maximised, 7 minimised without activating it).
 // Waits for the program to end and returns its exit code; 2 if it could not be started.
-#define WIN32_LEAN_AND_MEAN
+#include "tests/windows/exitcode.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -26,10 +27,5 @@ int main(int argc, char** argv) {
                      GetLastError());
         return 2;
     }
-    WaitForSingleObject(process.hProcess, INFINITE);
-    DWORD exitCode = 2;
-    GetExitCodeProcess(process.hProcess, &exitCode);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return static_cast<int>(exitCode);
+    return waitForExitCode(process);
 }

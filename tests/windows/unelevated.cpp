@@ -2,7 +2,8 @@
 // Windows links to the elevated one this process runs with, so that the program is not elevated.
 //   unelevated.exe PROGRAM [ARGUMENTS...]
 // Waits for the program to end and returns its exit code; 2 if it could not be started.
-#define WIN32_LEAN_AND_MEAN
+#include "tests/windows/exitcode.h"
+
 #include <cstdio>
 #include <string>
 #include <windows.h>
@@ -52,11 +53,6 @@ int main(int argc, char** argv) {
                      GetLastError());
         return 2;
     }
-    WaitForSingleObject(process.hProcess, INFINITE);
-    DWORD exitCode = 2;
-    GetExitCodeProcess(process.hProcess, &exitCode);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
     CloseHandle(token);
-    return static_cast<int>(exitCode);
+    return waitForExitCode(process);
 }
