@@ -1,22 +1,13 @@
 #!/usr/bin/env bash
 # Runs a command on a virtual X server and a session bus of its own, so that any number can run
-# at once: xvfb-run -a picks a free display, dbus-run-session starts the bus, and both end with
-# the command. A command that ends with exit code 75 (tests/desktop/xsession.py: the window
-# manager could not use the display) has done nothing yet and runs again on a display started
-# anew.
+# at once: Xvfb takes the first free display itself (-displayfd), dbus-run-session starts the
+# bus, and both end with the command. A command that ends with exit code 75
+# (tests/desktop/xsession.py: the window manager could not use the display) has done nothing
+# yet and runs again on a display started anew.
 # What the server and the bus (and the services it starts) print goes to the log file, not
 # among what the command prints.
 #     scripts/xsession.sh [--screen WIDTHxHEIGHT] [--log FILE] COMMAND [ARGUMENT...]
 set -uo pipefail
-
-if [[ ${1:-} == --on-display ]]; then
-    # The second half, run by xvfb-run on the display: the bus and what it starts print to the
-    # log, the command prints where this script was asked to print.
-    log=$2
-    shift 2
-    exec dbus-run-session -- sh -c 'exec "$@" >&3 2>&4 3>&- 4>&-' sh "$@" \
-        3>&1 4>&2 >>"$log" 2>&1
-fi
 
 screen=1024x768
 log=/dev/null
@@ -30,15 +21,57 @@ done
 attempts=3
 : >"$log"
 
-# The accessibility bus keeps its socket in the runtime folder: one of its own for each run.
+# The server's cookie and the accessibility bus's socket live in the runtime folder: one of
+# its own for each run.
 runtime=$(mktemp -d -t zelpa-xsession.XXXXXX) || exit 1
-trap 'rm -rf "$runtime"' EXIT
-export XDG_RUNTIME_DIR=$runtime
-unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
+server=
+trap 'stop_server; rm -rf "$runtime"' EXIT
+export XDG_RUNTIME_DIR=$runtime XAUTHORITY=$runtime/Xauthority
+unset DISPLAY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
 
+# An X authority file of one cookie that holds whatever the display's number (its address and
+# number left empty): the number is known only once the server has taken it.
+write_cookie() {
+    { printf '\377\377\0\0\0\0\0\022MIT-MAGIC-COOKIE-1\0\020' && head -c 16 /dev/urandom; } \
+        >"$XAUTHORITY"
+}
+
+# Starts Xvfb and exports DISPLAY once it accepts connections. The server picks the display
+# and takes its lock in one step, so that servers starting at once never pick the same one.
+start_server() {
+    local number
+    mkfifo "$runtime/display" || return 1
+    Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -auth "$XAUTHORITY" \
+        3>"$runtime/display" >>"$log" 2>&1 &
+    server=$!
+    read -r number <"$runtime/display"
+    rm -f "$runtime/display"
+    [[ -n ${number:-} ]] || return 1
+    export DISPLAY=:$number
+}
+
+stop_server() {
+    if [[ -n $server ]]; then
+        kill "$server" 2>/dev/null
+        wait "$server" 2>/dev/null
+        server=
+    fi
+}
+
+# The bus and what it starts print to the log, the command prints where this script does.
+run_on_display() {
+    dbus-run-session -- sh -c 'exec "$@" >&3 2>&4 3>&- 4>&-' sh "$@" 3>&1 4>&2 >>"$log" 2>&1
+}
+
+write_cookie || exit 1
 for ((attempt = 1; ; attempt++)); do
-    xvfb-run -a -e "$log" -s "-screen 0 ${screen}x24" "$0" --on-display "$log" "$@"
+    if ! start_server; then
+        echo "xsession.sh: Xvfb did not start (its output: $log)" >&2
+        exit 1
+    fi
+    run_on_display "$@"
     code=$?
+    stop_server
     if ((code != 75 || attempt == attempts)); then
         exit "$code"
     fi

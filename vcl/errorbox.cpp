@@ -255,6 +255,9 @@ TErrorBox::TErrorBox(const QString& caption, const QString& message, QWidget* pa
     grid->addWidget(m_icon, 0, 0, Qt::AlignTop);
     grid->addWidget(m_area, 0, 1);
     grid->addWidget(m_buttons, 1, 0, 1, 2);
+    // The box takes its size now, before its native window exists: Qt makes a window before it
+    // lays it out, and a window manager may keep the size a fixed-size window was made with.
+    grid->activate();
 }
 
 void TErrorBox::showStopIcon() {

@@ -84,14 +84,31 @@ class ZelpaUnderWine:
         found = self.session.run("xdotool", "search", "--onlyvisible", "--classname", "zelpa.exe")
         return sorted(int(window) for window in found.split()) if found else []
 
+    def activate(self):
+        """Brings the main window to the front, with the keyboard."""
+        self.session.run("xdotool", "windowactivate", "--sync", str(self.window))
+        self.wait_for_keyboard(self.window)
+
+    def wait_for_keyboard(self, window):
+        """Waits until the window has the keyboard focus. The window manager marks a window
+        active as it offers Wine the focus (WM_TAKE_FOCUS), and a key pressed before Wine has
+        taken it goes to the window that had it."""
+        wait_until(lambda: self.session.run("xdotool", "getwindowfocus") == f"{window}\n",
+                   "the window to have the keyboard focus")
+
     def count(self, amount):
         """Types the amount into the field that has the focus at start, then presses the button
         with the keyboard, where the tab order leads."""
-        self.session.run("xdotool", "windowactivate", "--sync", str(self.window))
+        self.activate()
         if amount:
             self.desktop.type(amount)
         self.desktop.key("Tab")
         self.desktop.key("space")
+
+    def screen(self, output):
+        """A screenshot of the whole screen in the output folder, for a failure's report."""
+        width, height = self.desktop.screen_size()
+        return self.desktop.screenshot((0, 0, width, height), output / "screen.png")
 
     def read(self, window, path):
         return read_text(self.desktop.screenshot(self.desktop.frame_geometry(window), path))
@@ -136,15 +153,20 @@ def test_1000_counts_801451_on_the_screen(zelpa, output):
 def test_empty_amount_brings_up_the_error_box_captioned_zelpa(zelpa, output):
     zelpa.count("")
     box = wait_until(lambda: next((window for window in zelpa.shown_windows()
-                                   if window != zelpa.window), None), "the error box")
+                                   if window != zelpa.window), None),
+                     lambda: f"the error box; the screen then: {zelpa.screen(output)}")
     assert zelpa.desktop.caption(box) == "Zelpa"
-    assert "is not a valid integer value." in zelpa.read(box, output / "error-box.png")
+    # The box may be shown a moment before it is painted: read it until its text is there.
+    shot = output / "error-box.png"
+    wait_until(lambda: "is not a valid integer value." in zelpa.read(box, shot),
+               lambda: f"the box's text; tesseract read {read_text(shot)!r}")
+    zelpa.wait_for_keyboard(box)
     zelpa.desktop.key("Return")
     wait_until(lambda: zelpa.shown_windows() == [zelpa.window], "the error box to close")
 
 
 def test_closing_the_window_ends_the_process_with_exit_code_0(zelpa):
-    zelpa.session.run("xdotool", "windowactivate", "--sync", str(zelpa.window))
+    zelpa.activate()
     zelpa.desktop.key("alt+F4")
     assert zelpa.process.wait(timeout=xsession.STEP_TIMEOUT) == 0
 
@@ -184,7 +206,7 @@ def test_the_field_menu_speaks_the_language_of_windows_with_zelpa_exe_alone_in_i
     zelpa = ZelpaUnderWine(session, alone, f"{request.node.name}.log",
                            environment=windows_language[language])
     try:
-        zelpa.session.run("xdotool", "windowactivate", "--sync", str(zelpa.window))
+        zelpa.activate()
         zelpa.desktop.key("shift+F10")
         menu = wait_until(lambda: next((window for window in zelpa.shown_windows()
                                         if window != zelpa.window), None), "the field's menu")

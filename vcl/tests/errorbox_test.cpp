@@ -38,6 +38,7 @@ private slots:
     void errorBoxShowsTheWholeMessageWithinTheScreen();
     void errorBoxClosesWithEnterOnOkAndScrollsAfterTab();
     void errorBoxHasAFixedFrameWithACloseButtonOnly();
+    void errorBoxIsMadeAtTheSizeItShows();
     void errorBoxCopiesTheSelectionElseTheWholeMessage_data();
     void errorBoxCopiesTheSelectionElseTheWholeMessage();
     void errorBoxClosesByItsKeysAfterASelection_data();
@@ -182,6 +183,17 @@ void ErrorBoxTest::errorBoxHasAFixedFrameWithACloseButtonOnly() {
     QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
     QVERIFY(flags.testFlag(Qt::MSWindowsFixedSizeDialogHint));
     QCOMPARE(box.minimumSize(), box.maximumSize());
+}
+
+// Its native window is made at the size the box shows, not resized once made.
+void ErrorBoxTest::errorBoxIsMadeAtTheSizeItShows() {
+    TestForm window;
+    window.show();
+    vcl::TErrorBox box(QStringLiteral("caption"), QStringLiteral("message"), &window.form);
+    const QSize made = box.size();
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QCOMPARE(made, box.size());
 }
 
 namespace {
