@@ -36,15 +36,16 @@ write_cookie() {
         >"$XAUTHORITY"
 }
 
-# Starts Xvfb and exports DISPLAY once it accepts connections. The server picks the display
-# and takes its lock in one step, so that servers starting at once never pick the same one.
+# Starts Xvfb and exports DISPLAY once it accepts connections, within a minute. The server
+# picks the display and takes its lock in one step, so that servers starting at once never
+# pick the same one.
 start_server() {
     local number
     mkfifo "$runtime/display" || return 1
     Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -auth "$XAUTHORITY" \
         3>"$runtime/display" >>"$log" 2>&1 &
     server=$!
-    read -r number <"$runtime/display"
+    read -r -t 60 number <"$runtime/display"
     rm -f "$runtime/display"
     [[ -n ${number:-} ]] || return 1
     export DISPLAY=:$number
