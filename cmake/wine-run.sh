@@ -19,9 +19,9 @@ environment=$(PYTHONPATH="$(dirname "${BASH_SOURCE[0]}")/../tests" \
 while IFS= read -r variable; do
     export "${variable?}"
 done <<<"$environment"
-# Wine's errors about the process's memory, kept apart from what the program prints; before
-# the process has a thread, they come without its number in front.
-export WINEDEBUG=$WINEDEBUG,err+virtual
+# Wine's errors about the process's memory (the prefix's WINEDEBUG lets them through) are kept
+# apart from what the program prints; before the process has a thread, they come without its
+# number in front.
 not_started="err:virtual:virtual_alloc_first_teb wine: failed to map the shared user data"
 
 scratch=$(mktemp -d)

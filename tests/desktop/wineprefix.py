@@ -24,7 +24,9 @@ from contextlib import contextmanager
 from pathlib import Path
 
 ENVIRONMENT = {
-    "WINEDEBUG": "-all",
+    # None of Wine's messages but its errors about a process's memory, which tell when it did
+    # not start a program at all (winesession.NOT_STARTED).
+    "WINEDEBUG": "-all,err+virtual",
     # No Mono or Gecko: nothing offers to download them. No winemenubuilder: a shortcut made
     # in the prefix's Start menu stays there, with no menu entry and icon of this machine's.
     "WINEDLLOVERRIDES": "mscoree,mshtml=;winemenubuilder.exe=d",

@@ -9,10 +9,20 @@ only the registry, the one part that Wine rewrites as it runs.
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
 from pathlib import Path
 
 from . import wineprefix, xsession
+
+# What Debian's Wine prints when, now and then, it fails to start a program at all: it cannot
+# place the page of shared user data in the new process, and ends it with exit code 1 before
+# the program has run (see cmake/wine-run.sh).
+NOT_STARTED = "failed to map the shared user data"
+# Wine's start of a program in a fresh prefix takes some seconds.
+START_TIMEOUT = 60.0
+# What wine_started() makes of a program that ended before it showed what was awaited.
+_ENDED = object()
 
 
 def copy_prefix(template, prefix):
@@ -66,3 +76,35 @@ class WineSession(xsession.Session):
         """Starts a Windows program (a path on this machine) with its arguments, with what
         environment adds to the session's."""
         return self.start([self._wine, *map(str, argv)], log_name, environment)
+
+    def wine_started(self, argv, log_name, shown, what, timeout, environment=None):
+        """Starts a Windows program like wine() and waits until shown() gives something other
+        than None or False, or the program ends. Returns the process and what shown() gave, or
+        None where the program ended first; a program still running at the timeout is stopped.
+        Where Wine ended it before it ran (NOT_STARTED), it says so and starts it once more; a
+        program that ran is never started again."""
+        for attempt in (1, 2):
+            process = self.wine(argv, log_name, environment)
+            try:
+                value = xsession.wait_until(
+                    lambda: shown() or (_ENDED if process.poll() is not None else None), what,
+                    timeout)
+            except BaseException:
+                self.stop(process)
+                raise
+            if value is not _ENDED:
+                return process, value
+            if attempt == 2 or not self._not_started(process, log_name):
+                return process, None
+            print(f"{argv[0]}: Wine did not start it ({NOT_STARTED}); starting it again",
+                  file=sys.stderr)
+
+    def wine_to_end(self, argv, log_name, timeout, environment=None):
+        """Runs a Windows program to its end like wine_started() and returns its exit code."""
+        process, _ = self.wine_started(argv, log_name, lambda: None,
+                                       f"{Path(argv[0]).name} to end", timeout, environment)
+        return process.returncode
+
+    def _not_started(self, process, log_name):
+        log = (self._log_dir / log_name).read_text(errors="replace")
+        return process.returncode == 1 and NOT_STARTED in log

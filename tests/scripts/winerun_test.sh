@@ -1,36 +1,18 @@
 #!/usr/bin/env bash
 # cmake/wine-run.sh runs a program once more only when Wine did not start it (no output, exit
 # code 1, Wine's message that it could not place the shared user data), and says why; a program
-# that ran is run once, whatever its end. Wine is a stand-in that behaves as each case asks.
+# that ran is run once, whatever its end. Wine is a stand-in (fakewine.sh) that behaves as each
+# case asks.
 #     winerun_test.sh WINE_RUN_SH
 set -euo pipefail
 run=$1
+wine=$(dirname "$0")/fakewine.sh
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 export XDG_CACHE_HOME=$scratch/cache
-cat >"$scratch/wine" <<'WINE'
-#!/usr/bin/env bash
-# --version and wineboot as Wine has them; a program: the next behaviour of $FAKE_STARTS.
-case $1 in
---version) echo wine-stand-in; exit ;;
-wineboot) touch "$WINEPREFIX/system.reg"; exit ;;
-esac
-count=$(($(cat "$FAKE_COUNT" 2>/dev/null || echo 0) + 1))
-echo "$count" >"$FAKE_COUNT"
-read -ra starts <<<"$FAKE_STARTS"
-case ${starts[count - 1]:-ran} in
-unplaced)
-    echo "err:virtual:virtual_alloc_first_teb wine: failed to map the shared user data:" \
-        "c0000018" >&2
-    exit 1 ;;
-silent) exit 1 ;;
-failed) echo "[  FAILED  ] a test"; exit 1 ;;
-ran) printf '[  PASSED  ] a test\r\n' ;;
-esac
-WINE
 # A server runs already: one that is asked to start refuses.
 printf '#!/bin/sh\ncase $1 in --persistent*) exit 2 ;; esac\n' >"$scratch/wineserver"
-chmod +x "$scratch/wine" "$scratch/wineserver"
+chmod +x "$scratch/wineserver"
 
 failures=0
 # check STARTS EXIT RUNS OUTPUT REASON: the stand-in's behaviour at each start, and what
@@ -40,7 +22,7 @@ check() {
     local starts=$1 exit=$2 runs=$3 output=$4 reason=$5 status=0 problems=() gave=none
     export FAKE_STARTS=$starts FAKE_COUNT=$scratch/count
     rm -f "$FAKE_COUNT"
-    "$run" "$scratch/wine" "$scratch/wineserver" test.exe >"$scratch/out" 2>"$scratch/err" ||
+    "$run" "$wine" "$scratch/wineserver" test.exe >"$scratch/out" 2>"$scratch/err" ||
         status=$?
     ((status == exit)) || problems+=("exit code $status, not $exit")
     [[ $(cat "$FAKE_COUNT" 2>/dev/null) == "$runs" ]] ||

@@ -18,14 +18,12 @@ import pytest
 
 from desktop.pages import Desktop
 from desktop import xsession
+from desktop.winesession import NOT_STARTED
 from zip_test import ZelpaUnderWine, read_text
 
 UNINSTALL_KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\Zelpa"
 # Wine's start of a program, the installer's unpacking of 19 MiB and its uninstaller's run.
 INSTALL_TIMEOUT = 120.0
-# What Debian's Wine says when, now and then, it fails to start a program at all (see
-# cmake/wine-run.sh).
-WINE_DID_NOT_START = "failed to map the shared user data"
 
 # Who installs, and where Windows then keeps the program, its shortcut and its entry: the
 # folders as Windows' own variables name them.
@@ -57,14 +55,14 @@ class Windows:
         launch = [self.unelevated] if unelevated else []
         for attempt in (1, 2):
             result = subprocess.run([self.wine, *launch, *map(str, argv)],
-                                    env={**self.session.env, "WINEDEBUG": "-all,err+virtual"},
+                                    env=self.session.env,
                                     stdin=subprocess.DEVNULL, capture_output=True, text=True,
                                     timeout=timeout)
             if result.stderr:
                 print(f"{argv}: exit code {result.returncode}, error output {result.stderr!r}")
-            if result.returncode == 0 or WINE_DID_NOT_START not in result.stderr or attempt == 2:
+            if result.returncode == 0 or NOT_STARTED not in result.stderr or attempt == 2:
                 break
-            print(f"{argv}: Wine did not start a program ({WINE_DID_NOT_START}); running again")
+            print(f"{argv}: Wine did not start a program ({NOT_STARTED}); running again")
         return result.returncode, result.stdout.replace("\r\n", "\n")
 
     def expand(self, text):
@@ -218,17 +216,17 @@ def test_installs_silently_counts_installs_over_itself_and_uninstalls_leaving_no
 ], ids=["Czech", "English"])
 def test_the_installer_speaks_czech_on_a_czech_windows_and_english_elsewhere(
         session, installer, windows_language, request, language, caption):
-    process = session.wine([installer], f"{request.node.name}.log", windows_language[language])
-    try:
-        desktop = Desktop(session)
+    desktop = Desktop(session)
 
-        def captions():
-            found = session.run("xdotool", "search", "--onlyvisible", "--classname",
-                                installer.name.lower()) or ""
-            return [desktop.caption(window) for window in found.split()]
+    def captions():
+        found = session.run("xdotool", "search", "--onlyvisible", "--classname",
+                            installer.name.lower()) or ""
+        return [desktop.caption(window) for window in found.split()]
 
-        xsession.wait_until(lambda: any(shown.startswith(caption) for shown in captions()),
-                            lambda: f"a window captioned {caption!r}; shown: {captions()}",
-                            INSTALL_TIMEOUT)
-    finally:
-        session.stop(process)
+    process, captioned = session.wine_started(
+        [installer], f"{request.node.name}.log",
+        lambda: any(shown.startswith(caption) for shown in captions()),
+        lambda: f"a window captioned {caption!r}; shown: {captions()}", INSTALL_TIMEOUT,
+        windows_language[language])
+    session.stop(process)
+    assert captioned, f"the installer ended with exit code {process.returncode} first"

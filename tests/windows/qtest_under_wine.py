@@ -13,6 +13,7 @@ to a file (-o FILE,txt), which is printed once the program has ended; the exit c
 program's. Wine's log goes to OUTPUT_DIR too.
 """
 
+import math
 import sys
 from pathlib import Path
 
@@ -33,8 +34,9 @@ def main():
     results.unlink(missing_ok=True)
     try:
         with WineSession(wine, wineserver, output, fonts) as session:
-            test = session.wine([program, "-o", f"{results},txt", *arguments], "wine.log")
-            code = test.wait()
+            # As long as the program takes: ctest's timeout bounds it.
+            code = session.wine_to_end([program, "-o", f"{results},txt", *arguments],
+                                       "wine.log", math.inf)
     except xsession.DisplayUnusable as error:
         print(error, file=sys.stderr)
         return xsession.DISPLAY_UNUSABLE

@@ -3,6 +3,8 @@ windowprobe.exe (windowprobe.cpp) asks Windows' own API from inside the Wine ses
 
 from dataclasses import dataclass
 
+from desktop.winesession import START_TIMEOUT
+
 
 @dataclass(frozen=True)
 class WindowRects:
@@ -37,6 +39,6 @@ class WindowRects:
 def window_rects(session, probe, caption, log):
     """What windowprobe.exe says of the shown window captioned `caption`; `log` names the file
     in the session's log folder that its output goes to."""
-    process = session.wine([probe, caption], log.name)
-    assert process.wait() == 0, log.read_text(errors="replace")
+    assert session.wine_to_end([probe, caption], log.name, START_TIMEOUT) == 0, \
+        log.read_text(errors="replace")
     return WindowRects.parse(log.read_text())

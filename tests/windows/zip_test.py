@@ -11,11 +11,9 @@ import pytest
 
 from desktop import xsession
 from desktop.pages import Desktop
+from desktop.winesession import START_TIMEOUT
 from desktop.xsession import wait_until
 from windowrects import window_rects
-
-# Wine's start of a program in a fresh prefix takes some seconds.
-START_TIMEOUT = 60.0
 
 
 def read_text(image):
@@ -69,8 +67,11 @@ class ZelpaUnderWine:
         `environment` what the session's environment gains for it."""
         self.session = session
         self.desktop = Desktop(session)
-        self.process = session.wine([*launch, exe], log_name, environment)
-        self.window = wait_until(self.main_window, "the window of Zelpa.exe", START_TIMEOUT)
+        self.process, self.window = session.wine_started(
+            [*launch, exe], log_name, self.main_window, "the window of Zelpa.exe", START_TIMEOUT,
+            environment)
+        assert self.window, (f"{exe} ended with exit code {self.process.returncode} before its "
+                             f"window was shown; see {log_name}")
 
     def main_window(self):
         """The window captioned "Zelpa", shown or not: Wine gives the program's hidden window of
