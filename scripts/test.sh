@@ -14,7 +14,7 @@
 # ZELPA_WERROR=ON makes compiler warnings fatal. ctest runs as many tests at once as nproc gives
 # cores, unless CTEST_PARALLEL_LEVEL says otherwise.
 set -uo pipefail
-cd "$(dirname "${BASH_SOURCE[0]}")/.."
+cd "$(dirname "${BASH_SOURCE[0]}")/.." || exit
 
 stages=("$@")
 ((${#stages[@]})) || stages=(static dev asan fuzz fresh mingw windows reproducible)

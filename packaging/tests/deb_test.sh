@@ -5,6 +5,7 @@
 # unpacks it into a scratch root to check the files, the changelog and the manual page and start
 # the program; lintian, Debian's own check of a package, finds neither an error nor a warning.
 set -euo pipefail
+# shellcheck source=installed_tree.sh
 source "$(dirname "${BASH_SOURCE[0]}")/installed_tree.sh"
 cpack=$1 cpack_config=$2 scratch=$3 version=$4 appstream_id=$5 qt_version=$6
 

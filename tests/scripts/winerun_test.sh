@@ -10,7 +10,8 @@ wine=$(dirname "$0")/fakewine.sh
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 export XDG_CACHE_HOME=$scratch/cache
-# A server runs already: one that is asked to start refuses.
+# A server runs already: one that is asked to start refuses. ($1 is the stand-in's own.)
+# shellcheck disable=SC2016
 printf '#!/bin/sh\ncase $1 in --persistent*) exit 2 ;; esac\n' >"$scratch/wineserver"
 chmod +x "$scratch/wineserver"
 
