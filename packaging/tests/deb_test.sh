@@ -26,6 +26,7 @@ check_control_fields() {
     [[ $(dpkg-deb -f "$deb" Version) == "$version" ]] || fail "the package is not version $version"
     [[ $(dpkg-deb -f "$deb" Architecture) == "$(dpkg --print-architecture)" ]] ||
         fail "the package is not for $(dpkg --print-architecture)"
+    [[ $(dpkg-deb -f "$deb" Section) == math ]] || fail "the package's section is not math"
     depends=$(dpkg-deb -f "$deb" Depends)
     for package in libqt6widgets6 libqt6gui6 libqt6core6 libstdc++6 libc6 fonts-liberation; do
         depends_on "$depends" "$package" || fail "Depends does not name $package: $depends"

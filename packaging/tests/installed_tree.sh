@@ -65,12 +65,14 @@ check_icons() {
         "$differing pixels"
 }
 
+# The menu entry: its name, the installed program and icon, started without a terminal, under
+# Education and Math.
 check_desktop_entry() {
-    local entry=$1
+    local entry=$1 field
     desktop-file-validate "$entry" || fail "desktop-file-validate rejects $entry"
-    grep -qx 'Name=Zelpa' "$entry" || fail "$entry has no Name=Zelpa"
-    grep -qx 'Exec=zelpa' "$entry" || fail "$entry does not start the installed zelpa"
-    grep -qx 'Icon=zelpa' "$entry" || fail "$entry does not name the installed icon"
+    for field in Name=Zelpa Exec=zelpa Icon=zelpa Terminal=false 'Categories=Education;Math;'; do
+        grep -qxF "$field" "$entry" || fail "$entry has no line $field"
+    done
 }
 
 # validate-tree also checks that the metadata's launchable desktop entry is there.

@@ -1,27 +1,38 @@
-"""The README's run and package commands on a machine that has only what scripts/deps.sh run
-installs: a root made of this machine's own files of the run list's packages, their dependencies
-and Debian's base system, nothing else. A package that building, packaging or running needs but
-the run list lacks is missing there, so the commands fail as they would on a fresh Debian.
+"""The README's commands on a machine that has only what scripts/deps.sh installs for them: for
+each of the lists of scripts/packages.txt that building, running on a desktop and running with no
+display need, a root made of this machine's own files of that list's packages and those of the
+lists above it, their dependencies and Debian's base system, nothing else. A package that the
+commands need but the list lacks is missing there, so they fail as they would on a fresh Debian:
+
+- [build]: `scripts/deps.sh build` and the package workflow make the .deb;
+- [run]: `scripts/run.sh` on a display of this test's own (Xvfb) opens the window there;
+- [headless]: `scripts/run.sh` with no display counts 1000 on a virtual one and prints it.
 
     fresh_root.py SOURCE_DIR SCRATCH_DIR
 
 Needs root (a mount namespace and chroot); without it, it says so and exits with 77 (skipped).
-The root's files are hard links to this machine's and the root is mounted read-only inside the
-namespace: only its scratch folders and the copy of the source tree can be written there.
+The roots' files are hard links to this machine's and each root is mounted read-only inside its
+namespace: only its scratch folders and the copy of the source tree can be written there. The
+three share that copy, in the order above, so the program is built once, in the smallest root.
 """
 
+import contextlib
 import os
 import re
 import shutil
 import subprocess
 import sys
+import time
 from pathlib import Path
 
 SKIPPED = 77
 DPKG = Path("/var/lib/dpkg")
-# What the README's two commands print when they have worked: run.sh the count that it read off
-# the window, the package workflow the package it made.
+# What run.sh prints when it has counted 1000 on a virtual display, read off the window.
 EXPECTED_COUNT = "801451"
+# The window's caption, by which the test finds it on its own display.
+CAPTION = "Zelpa"
+# How long run.sh may take to show the window on a display, the program being built already.
+WINDOW_TIMEOUT = 120
 # Folders that programs write to while they run, each a scratch folder of its own in the root.
 SCRATCH_FOLDERS = ["tmp", "run", "root", "var/tmp", "var/cache", "var/lib/xkb"]
 # What a user of a fresh Debian has besides the base system: git, to fetch the source.
@@ -36,15 +47,20 @@ GENERATED_FILES = ["/etc/passwd", "/etc/group", "/etc/shadow", "/etc/gshadow",
                    "/usr/share/icons/*/icon-theme.cache", "/usr/share/mime/**"]
 
 
-def run_list(source):
-    """The packages under [run] in scripts/packages.txt."""
+def listed_packages(source, last):
+    """The packages of scripts/packages.txt under its headings from the first down to [last],
+    as `scripts/deps.sh last` reads them."""
     packages, heading = [], None
     for line in (source / "scripts/packages.txt").read_text().splitlines():
         line = line.strip()
         if line.startswith("[") and line.endswith("]"):
+            if heading == last:
+                break
             heading = line[1:-1]
-        elif line and not line.startswith("#") and heading == "run":
+        elif line and not line.startswith("#"):
             packages.append(line.split()[0])
+    if heading != last:
+        raise SystemExit(f"scripts/packages.txt has no list [{last}]")
     return packages
 
 
@@ -177,9 +193,11 @@ def copy_source(source, copy):
         shutil.copy2(source / name, target, follow_symlinks=False)
 
 
-def run_in_root(root, source_copy, commands):
-    """Runs `commands` with bash in the root, in a namespace of mounts, processes and network
-    of its own (so that its virtual X server is alone on its display numbers)."""
+def in_root(root, source_copy, commands, environment=(), binds=()):
+    """The command line that runs `commands` with bash in the root, in a namespace of mounts,
+    processes and network of its own (so that a virtual X server it starts is alone on its display
+    numbers), with `environment` ("NAME=value") and the folders of `binds` (this machine's folder
+    and where in the root) mounted there."""
     mounts = [
         "mount --make-rprivate /",
         f"mount --bind {root} {root}",
@@ -188,41 +206,123 @@ def run_in_root(root, source_copy, commands):
         f"mount -t proc proc {root}/proc",
         f"mount --bind {source_copy} {root}/src",
     ] + [f"mount -t tmpfs tmpfs {root}/{folder}" for folder in SCRATCH_FOLDERS]
+    mounts += [f"mkdir -p {root}/{inside} && mount --bind {outside} {root}/{inside}"
+               for outside, inside in binds]
     inner = ["/usr/bin/env", "-i", "HOME=/root", "LANG=C.UTF-8",
-             "PATH=/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin",
+             "PATH=/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin", *environment,
              "/bin/bash", "-euo", "pipefail", "-c", f"cd /src && {commands}"]
     script = " && ".join(mounts) + ' && exec chroot "$0" "$@"'
-    return subprocess.run(["unshare", "--mount", "--pid", "--net", "--fork", "--kill-child",
-                           "sh", "-c", script, str(root)] + inner, stdin=subprocess.DEVNULL,
-                          capture_output=True, text=True)
+    return ["unshare", "--mount", "--pid", "--net", "--fork", "--kill-child",
+            "sh", "-c", script, str(root)] + inner
+
+
+def fresh_root(scratch, source, packages, last):
+    """A root of the lists down to [last], their dependencies, the base system and git."""
+    wanted = closure(listed_packages(source, last) + base_system(packages) + USER_PACKAGES,
+                     packages)
+    root = scratch / last
+    make_root(root, packages, wanted)
+    print(f"[{last}]: a root of {len(wanted)} packages: the lists', their dependencies and the "
+          "base system")
+    return root
+
+
+def failed(list_name, what, output):
+    print(output[-6000:], file=sys.stderr)
+    print(f"[{list_name}]: {what} with only the packages of scripts/packages.txt down to "
+          f"[{list_name}]: a package they need is missing from it", file=sys.stderr)
+    return False
+
+
+def builds_the_package(root, source_copy):
+    result = subprocess.run(in_root(root, source_copy,
+                                    "scripts/deps.sh build && cmake --workflow --preset package "
+                                    "&& ls build/release/zelpa_*.deb"),
+                            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                            stderr=subprocess.STDOUT, text=True)
+    if result.returncode != 0:
+        return failed("build", f"the package workflow failed (exit status {result.returncode})",
+                      result.stdout)
+    return True
+
+
+@contextlib.contextmanager
+def virtual_display():
+    """A bare X server (Xvfb) on a display number that it picks itself; yields the number."""
+    server = subprocess.Popen(["Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-screen", "0",
+                               "1024x768x24"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                              text=True)
+    try:
+        display = server.stdout.readline().strip()
+        if not display:
+            raise SystemExit("Xvfb did not start")
+        yield display
+    finally:
+        server.terminate()
+        server.wait()
+
+
+def shown_windows(display):
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{CAPTION}$"],
+                           env={**os.environ, "DISPLAY": f":{display}"}, capture_output=True,
+                           text=True)
+    return found.stdout.split()
+
+
+def opens_the_window(root, source_copy, log):
+    """run.sh with DISPLAY set opens the window on that display (this machine's X server, whose
+    socket folder the root shares)."""
+    with virtual_display() as display, open(log, "w+") as output:
+        run = subprocess.Popen(in_root(root, source_copy, "scripts/run.sh",
+                                       environment=[f"DISPLAY=:{display}"],
+                                       binds=[("/tmp/.X11-unix", "tmp/.X11-unix")]),
+                               stdin=subprocess.DEVNULL, stdout=output, stderr=subprocess.STDOUT)
+        deadline = time.monotonic() + WINDOW_TIMEOUT
+        while not shown_windows(display):
+            if run.poll() is not None or time.monotonic() > deadline:
+                run.kill()
+                run.wait()
+                output.seek(0)
+                return failed("run", f"scripts/run.sh showed no window on display :{display} "
+                              f"(exit status {run.returncode})", output.read())
+            time.sleep(0.5)
+        # unshare waits out a SIGTERM for its child; killed, it takes the child along.
+        run.kill()
+        run.wait()
+    print(f"[run]: scripts/run.sh opened the window {CAPTION} on display :{display}")
+    return True
+
+
+def counts_with_no_display(root, source_copy):
+    result = subprocess.run(in_root(root, source_copy, "scripts/run.sh"),
+                            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                            stderr=subprocess.STDOUT, text=True)
+    if result.returncode != 0:
+        return failed("headless", f"scripts/run.sh failed (exit status {result.returncode})",
+                      result.stdout)
+    if EXPECTED_COUNT not in result.stdout:
+        return failed("headless", f"scripts/run.sh did not print the count {EXPECTED_COUNT}",
+                      result.stdout)
+    print(f"[headless]: scripts/run.sh counted {EXPECTED_COUNT} on a virtual display")
+    return True
 
 
 def main():
     source, scratch = Path(sys.argv[1]).resolve(), Path(sys.argv[2]).resolve()
     if os.geteuid() != 0:
-        print("skipped: making the fresh root needs root (a mount namespace and chroot)")
+        print("skipped: making the fresh roots needs root (a mount namespace and chroot)")
         return SKIPPED
     shutil.rmtree(scratch, ignore_errors=True)
-    root, source_copy = scratch / "root", scratch / "src"
-    packages = installed_packages()
-    wanted = closure(run_list(source) + base_system(packages) + USER_PACKAGES, packages)
-    make_root(root, packages, wanted)
+    source_copy = scratch / "src"
     copy_source(source, source_copy)
-    print(f"a root of {len(wanted)} packages: the run list's, their dependencies and the base")
-
-    result = run_in_root(root, source_copy,
-                         "scripts/run.sh && cmake --workflow --preset package && "
-                         "ls build/release/zelpa_*.deb")
-    print(result.stdout[-6000:])
-    print(result.stderr[-6000:], file=sys.stderr)
-    if result.returncode != 0:
-        print(f"the README's commands failed (exit status {result.returncode}) with only the "
-              "run list's packages: a package they need is missing from [run] in "
-              "scripts/packages.txt", file=sys.stderr)
-        return 1
-    if EXPECTED_COUNT not in result.stdout:
-        print(f"scripts/run.sh did not print the count {EXPECTED_COUNT}", file=sys.stderr)
-        return 1
+    packages = installed_packages()
+    # Each check in a root of its own, the smallest first, each building on the one before.
+    checks = [("build", lambda root: builds_the_package(root, source_copy)),
+              ("run", lambda root: opens_the_window(root, source_copy, scratch / "run.log")),
+              ("headless", lambda root: counts_with_no_display(root, source_copy))]
+    for last, check in checks:
+        if not check(fresh_root(scratch, source, packages, last)):
+            return 1
     shutil.rmtree(scratch, ignore_errors=True)
     return 0
 
