@@ -163,6 +163,18 @@ def place(root, path):
         os.link(source, target)
 
 
+def write_status(root, wanted):
+    """dpkg's status file in the root, of the packages there alone: to scripts/deps.sh there,
+    a package of a list that the root lacks is missing, as on a fresh Debian."""
+    def package(paragraph):
+        named = re.search(r"^Package: (\S+)$", paragraph, re.MULTILINE)
+        return named[1] if named else None
+
+    kept = [paragraph for paragraph in (DPKG / "status").read_text().split("\n\n")
+            if package(paragraph) in wanted]
+    (root / DPKG.relative_to("/") / "status").write_text("\n\n".join(kept) + "\n")
+
+
 def make_root(root, packages, wanted):
     # The merged /usr: /bin, /lib and the like are links into /usr, as here.
     for entry in Path("/").iterdir():
@@ -178,7 +190,9 @@ def make_root(root, packages, wanted):
     for path in alternative_links() + generated:
         place(root, path)
     for path in DPKG.rglob("*"):
-        place(root, str(path))
+        if path != DPKG / "status":
+            place(root, str(path))
+    write_status(root, wanted)
     for folder in SCRATCH_FOLDERS + ["proc", "dev", "src"]:
         (root / folder).mkdir(parents=True, exist_ok=True)
     subprocess.run(["ldconfig", "-r", str(root)], check=True)
@@ -230,7 +244,8 @@ def fresh_root(scratch, source, packages, last):
 def failed(list_name, what, output):
     print(output[-6000:], file=sys.stderr)
     print(f"[{list_name}]: {what} with only the packages of scripts/packages.txt down to "
-          f"[{list_name}]: a package they need is missing from it", file=sys.stderr)
+          f"[{list_name}]: a package they need is missing from it, or they install one beyond it",
+          file=sys.stderr)
     return False
 
 
