@@ -65,19 +65,36 @@ check_icons() {
         "$differing pixels"
 }
 
+# The menu entry and the software centre speak English, which a menu's search in any language
+# falls back to, and Czech, the language of the window, to a Czech desktop.
 check_desktop_entry() {
-    local entry=$1
+    local entry=$1 key
     desktop-file-validate "$entry" || fail "desktop-file-validate rejects $entry"
     grep -qx 'Name=Zelpa' "$entry" || fail "$entry has no Name=Zelpa"
+    grep -qE '^Comment=.*\<coins\>' "$entry" || fail "$entry has no English Comment"
+    grep -qE '^Keywords=(.*;)?coins;' "$entry" || fail "$entry has no English Keywords"
+    for key in 'Name[cs]=Zelpa' 'Comment[cs]=.*\<mincemi\>' 'Keywords[cs]=(.*;)?mince;'; do
+        grep -qE "^${key//[/\\[}" "$entry" || fail "$entry has no Czech ${key%%=*}"
+    done
     grep -qx 'Exec=zelpa' "$entry" || fail "$entry does not start the installed zelpa"
     grep -qx 'Icon=zelpa' "$entry" || fail "$entry does not name the installed icon"
 }
 
-# validate-tree also checks that the metadata's launchable desktop entry is there.
+# validate-tree also checks that the metadata's launchable desktop entry is there. The summary,
+# the description and the caption come in English, which says that the interface is Czech, and
+# in Czech.
 check_appstream() {
-    local root=$1 appstream_id=$2
-    appstreamcli validate --no-net "$root/usr/share/metainfo/$appstream_id.metainfo.xml" ||
-        fail "appstreamcli rejects the metadata"
+    local root=$1 appstream_id=$2 metainfo element
+    metainfo=$root/usr/share/metainfo/$appstream_id.metainfo.xml
+    appstreamcli validate --no-net "$metainfo" || fail "appstreamcli rejects the metadata"
+    for element in summary p caption; do
+        grep -q "<$element>" "$metainfo" || fail "the AppStream metadata has no English $element"
+        grep -q "<$element xml:lang=\"cs\">" "$metainfo" ||
+            fail "the AppStream metadata has no Czech $element"
+    done
+    grep -q '<summary>[^<]*coins' "$metainfo" || fail "the AppStream summary is not English"
+    grep -q '<p>The program.s interface is in Czech.</p>' "$metainfo" ||
+        fail "the AppStream description does not say that the interface is Czech"
     appstreamcli validate-tree --no-net "$root" || fail "appstreamcli rejects the installed tree"
 }
 
