@@ -3,26 +3,13 @@
 #   package_workflow_test.sh SOURCE_DIR SCRATCH_DIR
 # clones the commit checked out in SOURCE_DIR twice and runs `scripts/deps.sh run` and
 # `cmake --workflow --preset package` in each, as a user or a packager would, with nothing set
-# that the release command sets (no SOURCE_DATE_EPOCH). The second clone lies at another depth,
-# its files bear other times, as if checked out years earlier, and it is built 400 days later,
-# through faketime. The two run side by side; where their .debs differ, diffoscope says how.
+# that the release command sets (no SOURCE_DATE_EPOCH). The second clone (clones.sh) is built
+# 400 days later, through faketime; the two run side by side. Where their .debs differ,
+# diffoscope says how.
 set -euo pipefail
-source=$1 scratch=$2
-commit=$(git -C "$source" rev-parse HEAD)
-first=$scratch/first/zelpa
-second=$scratch/second/a/longer/path/zelpa
+source "$(dirname "${BASH_SOURCE[0]}")/clones.sh"
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-clone() {
-    git clone --quiet --no-checkout "$source" "$1"
-    git -C "$1" checkout --quiet --detach "$commit"
-}
-
-# package DIR [COMMAND...]: the README's commands in DIR, run through COMMAND; prints the .deb.
+# package DIR [COMMAND...]: the README's commands in DIR, run through COMMAND.
 package() {
     local dir=$1
     shift
@@ -31,12 +18,7 @@ package() {
         fail "the package commands failed in $dir: $(tail -n 20 "$dir.log")"
 }
 
-rm -rf "$scratch"
-clone "$first"
-clone "$second"
-find "$second" -path "$second/.git" -prune -o -exec touch -h -d '2001-02-03 04:05:06' {} +
-jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
-export CMAKE_BUILD_PARALLEL_LEVEL=$(((jobs + 1) / 2))
+make_clones
 start=$SECONDS
 package "$first" &
 first_run=$!
