@@ -13,9 +13,9 @@ where / is no mount point. When the commands fail, it tells why as far as their 
 a package missing from the run list only where a command failed for want of one.
 """
 
+import contextlib
 import os
 import re
-import contextlib
 import shutil
 import subprocess
 import sys
@@ -195,8 +195,9 @@ def namespaces_refused():
     """unshare's complaint where the kernel gives this process none of those namespaces (a
     container without the right to make them, a kernel built without them), else None."""
     result = subprocess.run(UNSHARE + ["true"], capture_output=True, text=True)
-    return (result.stderr.strip() or f"exit status {result.returncode}") if result.returncode \
-        else None
+    if result.returncode == 0:
+        return None
+    return result.stderr.strip() or f"exit status {result.returncode}"
 
 
 @contextlib.contextmanager
