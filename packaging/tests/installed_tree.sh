@@ -8,7 +8,7 @@ fail() {
 }
 
 # The sizes of the icon's pictures in the hicolor theme, besides its SVG.
-ICON_SIZES=(16 22 24 32 48 64 128 256)
+ICON_SIZES=(16 22 24 32 48 64 72 96 128 192 256 512)
 
 # The files that make the desktop program, and nothing else: no library, header or test of the
 # build may end up installed.
@@ -68,9 +68,9 @@ check_blocks() {
 }
 
 # The sizes that the theme asks for have pictures of their own: 16, 22 and 24 px drawn in
-# MAINICON's colours, MAINICON at 32, the larger ones drawn pictures in square blocks. The SVG,
-# which draws every other size, is the 20 px picture: in MAINICON's colours at 20 px, and in
-# 2 x 2 blocks of it at 40.
+# MAINICON's colours, MAINICON at 32, the larger ones (48 to 512) drawn pictures in square
+# blocks. The SVG, which draws every other size, is the 20 px picture: in MAINICON's colours at
+# 20 px, and in 2 x 2 blocks of it at 40.
 check_icons() {
     local icons=$1/usr/share/icons/hicolor size drawn
     local mainicon=$icons/32x32/apps/zelpa.png
@@ -80,8 +80,11 @@ check_icons() {
     for size in 16 22 24; do
         check_crisp "$icons/${size}x$size/apps/zelpa.png" "the $size px icon" "$mainicon"
     done
-    check_blocks "$icons/48x48/apps/zelpa.png" "the 48 px icon" "$icons/24x24/apps/zelpa.png" 2
-    for size in 64 128 256; do
+    for size in 48 72; do
+        check_blocks "$icons/${size}x$size/apps/zelpa.png" "the $size px icon" \
+            "$icons/24x24/apps/zelpa.png" $((size / 24))
+    done
+    for size in 64 96 128 192 256 512; do
         check_blocks "$icons/${size}x$size/apps/zelpa.png" "the $size px icon" "$mainicon" \
             $((size / 32))
     done
