@@ -10,10 +10,13 @@ commands need but the list lacks is missing there, so they fail as they would on
 
     fresh_root.py SOURCE_DIR SCRATCH_DIR
 
-Needs root (a mount namespace and chroot); without it, it says so and exits with 77 (skipped).
-The roots' files are hard links to this machine's and each root is mounted read-only inside its
-namespace: only its scratch folders and the copy of the source tree can be written there. The
-three share that copy, in the order above, so the program is built once, in the smallest root.
+Needs root (a mount namespace and chroot); without it, or where the kernel gives no namespaces,
+it says so and exits with 77 (skipped). The roots' files are hard links to this machine's and
+each root is mounted read-only inside its namespace: only its scratch folders and the copy of the
+source tree can be written there. The three share that copy, in the order above, so the program
+is built once, in the smallest root. It runs in a chroot too (a debootstrap root, a build
+chroot), where / is no mount point. When a command fails, it tells why as far as the output
+shows: a package missing from the list only where a command failed for want of one.
 """
 
 import contextlib
@@ -207,13 +210,65 @@ def copy_source(source, copy):
         shutil.copy2(source / name, target, follow_symlinks=False)
 
 
-def in_root(root, source_copy, commands, environment=(), binds=()):
-    """The command line that runs `commands` with bash in the root, in a namespace of mounts,
-    processes and network of its own (so that a virtual X server it starts is alone on its display
-    numbers), with `environment` ("NAME=value") and the folders of `binds` (this machine's folder
-    and where in the root) mounted there."""
-    mounts = [
-        "mount --make-rprivate /",
+# The namespaces that the root runs in: mounts, processes and network of its own (so that its
+# virtual X server is alone on its display numbers). unshare would make every mount private to
+# the new namespace, which fails where / is no mount point; the root's own mounts are made
+# private instead (private_mount_point).
+UNSHARE = ["unshare", "--mount", "--pid", "--net", "--fork", "--kill-child",
+           "--propagation", "unchanged"]
+# What the root's script prints once its mounts are in place, before it enters the root.
+MOUNTED = "fresh root: mounted"
+
+
+def namespaces_refused():
+    """unshare's complaint where the kernel gives this process none of those namespaces (a
+    container without the right to make them, a kernel built without them), else None."""
+    result = subprocess.run(UNSHARE + ["true"], capture_output=True, text=True)
+    if result.returncode == 0:
+        return None
+    return result.stderr.strip() or f"exit status {result.returncode}"
+
+
+@contextlib.contextmanager
+def private_mount_point(path):
+    """`path` bound onto itself and made private for as long as the root runs: a mount point
+    whose mounts below stay in the namespace that makes them and reach no other. Where / is a
+    mount point, --make-rprivate on it does as much inside the namespace alone; in a chroot
+    nothing above the chroot's root can be reached, so the root is bound here, in this
+    namespace, and unbound afterwards."""
+    subprocess.run(["mount", "--bind", str(path), str(path)], check=True)
+    try:
+        subprocess.run(["mount", "--make-private", str(path)], check=True)
+        yield
+    finally:
+        subprocess.run(["umount", str(path)], check=True)
+
+
+def root_is_mount_point():
+    """Whether / is a mount point here; in a chroot it is not."""
+    try:
+        mounts = Path("/proc/self/mountinfo").read_text().splitlines()
+    except OSError:
+        return False
+    return any(line.split()[4] == "/" for line in mounts)
+
+
+@contextlib.contextmanager
+def isolated(root):
+    """What keeps the mounts of the root's namespace from the machine's, for as long as the root
+    runs: yields the commands that the namespace runs first."""
+    if root_is_mount_point():
+        yield ["mount --make-rprivate /"]
+    else:
+        with private_mount_point(root):
+            yield []
+
+
+def in_namespace(root, source_copy, commands, isolation, environment=(), binds=()):
+    """The command line that runs `commands` with bash in the root, in namespaces of its own
+    (UNSHARE), with `environment` ("NAME=value") and the folders of `binds` (this machine's
+    folder and where in the root) mounted there."""
+    mounts = isolation + [
         f"mount --bind {root} {root}",
         f"mount -o remount,bind,ro {root}",
         f"mount --rbind /dev {root}/dev",
@@ -225,9 +280,49 @@ def in_root(root, source_copy, commands, environment=(), binds=()):
     inner = ["/usr/bin/env", "-i", "HOME=/root", "LANG=C.UTF-8",
              "PATH=/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin", *environment,
              "/bin/bash", "-euo", "pipefail", "-c", f"cd /src && {commands}"]
-    script = " && ".join(mounts) + ' && exec chroot "$0" "$@"'
-    return ["unshare", "--mount", "--pid", "--net", "--fork", "--kill-child",
-            "sh", "-c", script, str(root)] + inner
+    script = " && ".join(mounts + [f"echo '{MOUNTED}'"]) + ' && exec chroot "$0" "$@"'
+    return UNSHARE + ["sh", "-c", script, str(root)] + inner
+
+
+def run_in_root(root, source_copy, commands):
+    """Runs `commands` with bash in the root, to their end."""
+    with isolated(root) as isolation:
+        return subprocess.run(in_namespace(root, source_copy, commands, isolation),
+                              stdin=subprocess.DEVNULL, capture_output=True, text=True)
+
+
+# Lines by which a command says that something a package would bring is not there: a program
+# (bash, sh, env), a header, a library to link, a CMake package or program that was required
+# (CMake's error messages are indented; "-- Could NOT find" is only the status of an optional
+# one), a Python module, a Qt plugin, or scripts/deps.sh finding a package of its list missing.
+WANTING = [re.compile(pattern) for pattern in [
+    r": command not found$", r"^(/bin/)?sh: \d+: .*: not found$",
+    r"^/usr/bin/env: .*: No such file or directory$",
+    r"fatal error: .*: No such file or directory$", r"cannot find -l\S+",
+    r"^\s+Could NOT find \S+", r"Could not find a (package )?configuration file",
+    r"Could not find \S+ using the following names", r"No module named ",
+    r"Could not (find|load) the Qt platform plugin", r"^Installing Debian packages: ",
+]]
+
+
+def failure_cause(list_name, returncode, stdout, stderr, expected=None):
+    """Why the commands in the root of [list_name] failed, as far as their output tells, or
+    None if they worked (and printed `expected`, where given)."""
+    if MOUNTED not in stdout:
+        return (f"the root's namespace could not be set up (exit status {returncode}): "
+                "the commands never ran")
+    if returncode != 0:
+        wanting = [line for line in (stdout + "\n" + stderr).splitlines()
+                   if any(pattern.search(line) for pattern in WANTING)]
+        if wanting:
+            return (f"a package they need is missing from [{list_name}] in "
+                    "scripts/packages.txt or the lists above it: "
+                    + "; ".join(dict.fromkeys(wanting)))
+        return (f"the README's commands failed (exit status {returncode}), and not for want of "
+                "a package: see their output above")
+    if expected and expected not in stdout:
+        return f"scripts/run.sh did not print the count {expected}"
+    return None
 
 
 def fresh_root(scratch, source, packages, last):
@@ -241,24 +336,20 @@ def fresh_root(scratch, source, packages, last):
     return root
 
 
-def failed(list_name, what, output):
-    print(output[-6000:], file=sys.stderr)
-    print(f"[{list_name}]: {what} with only the packages of scripts/packages.txt down to "
-          f"[{list_name}]: a package they need is missing from it, or they install one beyond it",
-          file=sys.stderr)
-    return False
+def told(list_name, cause, stdout, stderr=""):
+    """Prints the output and the cause of a failed check; whether the check passed."""
+    if cause:
+        print(stdout[-6000:])
+        print(stderr[-6000:], file=sys.stderr)
+        print(f"[{list_name}]: {cause}", file=sys.stderr)
+    return cause is None
 
 
 def builds_the_package(root, source_copy):
-    result = subprocess.run(in_root(root, source_copy,
-                                    "scripts/deps.sh build && cmake --workflow --preset package "
-                                    "&& ls build/release/zelpa_*.deb"),
-                            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                            stderr=subprocess.STDOUT, text=True)
-    if result.returncode != 0:
-        return failed("build", f"the package workflow failed (exit status {result.returncode})",
-                      result.stdout)
-    return True
+    result = run_in_root(root, source_copy, "scripts/deps.sh build && cmake --workflow --preset "
+                         "package && ls build/release/zelpa_*.deb")
+    return told("build", failure_cause("build", result.returncode, result.stdout, result.stderr),
+                result.stdout, result.stderr)
 
 
 @contextlib.contextmanager
@@ -287,45 +378,50 @@ def shown_windows(display):
 def opens_the_window(root, source_copy, log):
     """run.sh with DISPLAY set opens the window on that display (this machine's X server, whose
     socket folder the root shares)."""
-    with virtual_display() as display, open(log, "w+") as output:
-        run = subprocess.Popen(in_root(root, source_copy, "scripts/run.sh",
-                                       environment=[f"DISPLAY=:{display}"],
-                                       binds=[("/tmp/.X11-unix", "tmp/.X11-unix")]),
-                               stdin=subprocess.DEVNULL, stdout=output, stderr=subprocess.STDOUT)
+    with virtual_display() as display, isolated(root) as isolation, open(log, "w+") as output:
+        command = in_namespace(root, source_copy, "scripts/run.sh", isolation,
+                               environment=[f"DISPLAY=:{display}"],
+                               binds=[("/tmp/.X11-unix", "tmp/.X11-unix")])
+        run = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=output,
+                               stderr=subprocess.STDOUT, text=True)
         deadline = time.monotonic() + WINDOW_TIMEOUT
-        while not shown_windows(display):
-            if run.poll() is not None or time.monotonic() > deadline:
-                run.kill()
-                run.wait()
-                output.seek(0)
-                return failed("run", f"scripts/run.sh showed no window on display :{display} "
-                              f"(exit status {run.returncode})", output.read())
+        while not shown_windows(display) and run.poll() is None and time.monotonic() < deadline:
             time.sleep(0.5)
+        shown, ended = bool(shown_windows(display)), run.poll()
         # unshare waits out a SIGTERM for its child; killed, it takes the child along.
         run.kill()
         run.wait()
-    print(f"[run]: scripts/run.sh opened the window {CAPTION} on display :{display}")
-    return True
+        output.seek(0)
+        printed = output.read()
+    cause = None
+    if not shown and ended is None:
+        cause = f"scripts/run.sh showed no window {CAPTION} in {WINDOW_TIMEOUT} s"
+    elif not shown:
+        cause = (failure_cause("run", ended, printed, "")
+                 or f"scripts/run.sh ended (exit status {ended}) and showed no window {CAPTION}")
+    if cause is None:
+        print(f"[run]: scripts/run.sh opened the window {CAPTION} on display :{display}")
+    return told("run", cause, printed)
 
 
 def counts_with_no_display(root, source_copy):
-    result = subprocess.run(in_root(root, source_copy, "scripts/run.sh"),
-                            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                            stderr=subprocess.STDOUT, text=True)
-    if result.returncode != 0:
-        return failed("headless", f"scripts/run.sh failed (exit status {result.returncode})",
-                      result.stdout)
-    if EXPECTED_COUNT not in result.stdout:
-        return failed("headless", f"scripts/run.sh did not print the count {EXPECTED_COUNT}",
-                      result.stdout)
-    print(f"[headless]: scripts/run.sh counted {EXPECTED_COUNT} on a virtual display")
-    return True
+    result = run_in_root(root, source_copy, "scripts/run.sh")
+    cause = failure_cause("headless", result.returncode, result.stdout, result.stderr,
+                          EXPECTED_COUNT)
+    if cause is None:
+        print(f"[headless]: scripts/run.sh counted {EXPECTED_COUNT} on a virtual display")
+    return told("headless", cause, result.stdout, result.stderr)
 
 
 def main():
     source, scratch = Path(sys.argv[1]).resolve(), Path(sys.argv[2]).resolve()
     if os.geteuid() != 0:
         print("skipped: making the fresh roots needs root (a mount namespace and chroot)")
+        return SKIPPED
+    refusal = namespaces_refused()
+    if refusal:
+        print("skipped: the kernel gives this process no namespaces of mounts, processes and "
+              f"network, which the fresh roots run in ({refusal})")
         return SKIPPED
     shutil.rmtree(scratch, ignore_errors=True)
     source_copy = scratch / "src"
