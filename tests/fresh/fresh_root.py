@@ -294,7 +294,8 @@ def run_in_root(root, source_copy, commands):
 # Lines by which a command says that something a package would bring is not there: a program
 # (bash, sh, env), a header, a library to link, a CMake package or program that was required
 # (CMake's error messages are indented; "-- Could NOT find" is only the status of an optional
-# one), a Python module, a Qt plugin, or scripts/deps.sh finding a package of its list missing.
+# one), a Python module, a Qt plugin, scripts/deps.sh finding a package of its list missing, or a
+# program that Python was to start by its name.
 WANTING = [re.compile(pattern) for pattern in [
     r": command not found$", r"^(/bin/)?sh: \d+: .*: not found$",
     r"^/usr/bin/env: .*: No such file or directory$",
@@ -302,6 +303,7 @@ WANTING = [re.compile(pattern) for pattern in [
     r"^\s+Could NOT find \S+", r"Could not find a (package )?configuration file",
     r"Could not find \S+ using the following names", r"No module named ",
     r"Could not (find|load) the Qt platform plugin", r"^Installing Debian packages: ",
+    r"^FileNotFoundError: \[Errno 2\] No such file or directory: '[^/']+'$",
 ]]
 
 

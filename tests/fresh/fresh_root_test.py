@@ -37,6 +37,10 @@ COUNTED = "Možností: 801451\n"
     pytest.param(1, "FAIL: the window did not appear", OTHER, id="program failed"),
     pytest.param(100, "Installing Debian packages: xvfb xdotool", MISSING,
                  id="deps.sh installs a package beyond the list"),
+    pytest.param(1, "FileNotFoundError: [Errno 2] No such file or directory: 'xdotool'", MISSING,
+                 id="program that Python starts missing"),
+    pytest.param(1, "FileNotFoundError: [Errno 2] No such file or directory: 'build/x.png'",
+                 OTHER, id="file that Python opens missing"),
 ])
 def test_tells_the_cause(returncode, output, cause):
     stdout = MOUNTED + "\n" + output if output else ""
