@@ -3,9 +3,11 @@ version it is made for, and the protections it asks for.
 
     peheaders.py PROGRAM PROPERTY...
 
-checks that PROGRAM (a file, or ZIP::MEMBER for one in a zip) has each PROPERTY (the names of PROPERTIES, or subsystem=MAJOR.MINOR and
-os=MAJOR.MINOR), prints what it has and exits with 1 if one is missing. A program that asks for
-address randomisation without the relocations that make it possible fails whatever is asked."""
+checks that PROGRAM (a file, or ZIP::MEMBER for one in a zip) has each PROPERTY (the names of
+PROPERTIES, or subsystem=MAJOR.MINOR and os=MAJOR.MINOR), prints what it has and exits with 1 if
+one is missing. Address randomisation (aslr) counts only where the program keeps the relocations
+that the loader needs to move it: asked for without them, Windows loads the program at its fixed
+address."""
 
 import struct
 import sys
