@@ -4,7 +4,8 @@
 # made: the packages with their SHA256SUMS, and the Zelpa.exe of the Windows build before it was
 # stripped. The second clone lies at another depth, its files bear other times, and it is built
 # with another umask and locale and, through faketime, 400 days later; the two run side by side.
-# Where they differ, diffoscope says how. The two share the build jobs that
+# Where they differ, diffoscope says how. The winget manifest of the first run is checked
+# against the installer of that run (winget_manifest_check.py). The two share the build jobs that
 # CMAKE_BUILD_PARALLEL_LEVEL allows (all processors by default).
 set -euo pipefail
 source=$1 scratch=$2
@@ -54,3 +55,4 @@ if ! diff <(made "$first") <(made "$second"); then
     fail "the two runs made different packages"
 fi
 cat "$first/build/dist/SHA256SUMS"
+python3 "$source/tests/reproducible/winget_manifest_check.py" "$first/build/dist"
