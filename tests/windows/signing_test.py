@@ -9,6 +9,7 @@ same bytes as the unsigned one. The password reaches no command line and no outp
 
 import os
 import re
+import shutil
 import subprocess
 import zipfile
 from pathlib import Path
@@ -51,12 +52,12 @@ def certificate(tmp_path_factory):
 
 @pytest.fixture(scope="module")
 def recorded_osslsigncode(tmp_path_factory):
-    """A folder for PATH whose osslsigncode writes its arguments to a log, then runs the real
-    one: what any other process of the machine could read of it."""
+    """A folder for PATH whose osslsigncode writes its arguments to a log, then runs the one
+    of PATH: what any other process of the machine could read of it."""
     folder = tmp_path_factory.mktemp("recording")
     wrapper = folder / "osslsigncode"
     wrapper.write_text(f'#!/bin/sh\necho "$@" >>"{folder}/arguments"\n'
-                       'exec /usr/bin/osslsigncode "$@"\n')
+                       f'exec "{shutil.which("osslsigncode")}" "$@"\n')
     wrapper.chmod(0o755)
     return folder
 
