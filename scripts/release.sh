@@ -88,10 +88,11 @@ for make_packages in make_deb make_windows; do
 done
 
 # The installer's manifest for winget, for the version of the Windows packages.
-installer=$(ls "$dist"/Zelpa-*-win64-setup.exe)
-windows_version=$(sed 's/.*Zelpa-\(.*\)-win64-setup\.exe$/\1/' <<<"$installer")
+installer=("$dist"/Zelpa-*-win64-setup.exe)
+windows_version=${installer##*/Zelpa-}
+windows_version=${windows_version%-win64-setup.exe}
 publisher=$(sed -n 's/^set(ZELPA_PUBLISHER "\(.*\)")$/\1/p' CMakeLists.txt)
-packaging/windows/winget-manifest.sh "$windows_version" "$publisher" "$installer" "$dist"
+packaging/windows/winget-manifest.sh "$windows_version" "$publisher" "${installer[0]}" "$dist"
 
 # The source that the packages were built from, as the LGPL's relinking promise points to it.
 debian_version=$(sed -n 's/^zelpa_\(.*\)_[a-z0-9]*\.deb$/\1/p' <(ls "$dist"))
