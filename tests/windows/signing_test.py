@@ -1,16 +1,21 @@
 """Signed Zelpa for Windows: the zip and the installer made by CPack as scripts/release.sh makes
 them, once unsigned and once with a throwaway code-signing certificate that the test makes (a
-root and a leaf for code signing, with openssl), both installed under Wine. Each signed file
-(the zip's Zelpa.exe, the installer, and the Zelpa.exe and Uninstall.exe it installs) verifies
-against the throwaway root and names the leaf's subject, and without its signature it is the
-same bytes as the unsigned one. The password reaches no command line and no output.
+root and a leaf for code signing, with openssl) and time stamps from a time-stamp server of the
+test's own (openssl ts behind a local HTTP server, with a leaf of that root for time stamps),
+both installed under Wine. Each signed file (the zip's Zelpa.exe, the installer, and the
+Zelpa.exe and Uninstall.exe it installs) verifies against the throwaway root, names the leaf's
+subject and bears a time stamp that verifies, and without its signature it is the same bytes as
+the unsigned one. The password reaches no command line and no output.
 
 --zelpa names the unsigned installer of the build; CPack's configuration lies beside it."""
 
+import http.server
 import os
 import re
 import shutil
 import subprocess
+import tempfile
+import threading
 import zipfile
 from pathlib import Path
 
@@ -27,27 +32,65 @@ def openssl(*arguments, folder):
     subprocess.run(["openssl", *arguments], cwd=folder, check=True, capture_output=True)
 
 
+def make_leaf(folder, name, subject, usage):
+    """A certificate of the root in folder, NAME.pem with its key NAME.key, for one usage."""
+    openssl("req", "-newkey", "rsa:2048", "-nodes", "-keyout", f"{name}.key",
+            "-out", f"{name}.csr", "-subj", subject, folder=folder)
+    (folder / f"{name}.ext").write_text("basicConstraints=CA:FALSE\n"
+                                        "keyUsage=critical,digitalSignature\n"
+                                        f"extendedKeyUsage={usage}\n")
+    openssl("x509", "-req", "-in", f"{name}.csr", "-CA", "root.pem", "-CAkey", "root.key",
+            "-CAcreateserial", "-days", "2", "-extfile", f"{name}.ext", "-out", f"{name}.pem",
+            folder=folder)
+
+
 @pytest.fixture(scope="module")
 def certificate(tmp_path_factory):
-    """The throwaway root (root.pem) and the PKCS#12 file of its code-signing leaf."""
+    """The throwaway root (root.pem), the PKCS#12 file of its code-signing leaf, and its leaf
+    for time stamps."""
     folder = tmp_path_factory.mktemp("certificate")
     openssl("req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "root.key",
             "-out", "root.pem", "-days", "2", "-subj", "/CN=Zelpa Test Root",
             "-addext", "basicConstraints=critical,CA:TRUE",
             "-addext", "keyUsage=critical,keyCertSign", folder=folder)
-    openssl("req", "-newkey", "rsa:2048", "-nodes", "-keyout", "leaf.key", "-out", "leaf.csr",
-            "-subj", SUBJECT, folder=folder)
-    (folder / "leaf.ext").write_text("basicConstraints=CA:FALSE\n"
-                                     "keyUsage=critical,digitalSignature\n"
-                                     "extendedKeyUsage=codeSigning\n")
-    openssl("x509", "-req", "-in", "leaf.csr", "-CA", "root.pem", "-CAkey", "root.key",
-            "-CAcreateserial", "-days", "2", "-extfile", "leaf.ext", "-out", "leaf.pem",
-            folder=folder)
+    make_leaf(folder, "leaf", SUBJECT, "codeSigning")
+    make_leaf(folder, "tsa", "/CN=Zelpa Test Time Stamps", "critical,timeStamping")
     (folder / "password").write_text(PASSWORD)
     openssl("pkcs12", "-export", "-inkey", "leaf.key", "-in", "leaf.pem", "-out", "leaf.p12",
             "-passout", "file:password", folder=folder)
     (folder / "password").unlink()
     return folder
+
+
+@pytest.fixture(scope="module")
+def time_stamp_server(certificate):
+    """The address of an RFC 3161 time-stamp server on this machine: openssl ts answers each
+    query with a time stamp signed by the throwaway root's time-stamp leaf."""
+    config = certificate / "tsa.cnf"
+    config.write_text(f"[tsa]\ndefault_tsa = zelpa\n[zelpa]\nserial = {certificate}/tsa.serial\n"
+                      f"signer_cert = {certificate}/tsa.pem\nsigner_key = {certificate}/tsa.key\n"
+                      f"certs = {certificate}/root.pem\nsigner_digest = sha256\n"
+                      "default_policy = 1.2.3.4.1\ndigests = sha256\ness_cert_id_alg = sha256\n")
+
+    class TimeStamps(http.server.BaseHTTPRequestHandler):
+        def do_POST(self):
+            with tempfile.TemporaryDirectory() as scratch:
+                query, reply = Path(scratch) / "query", Path(scratch) / "reply"
+                query.write_bytes(self.rfile.read(int(self.headers["Content-Length"])))
+                subprocess.run(["openssl", "ts", "-reply", "-config", str(config),
+                                "-queryfile", str(query), "-out", str(reply)],
+                               check=True, capture_output=True)
+                stamp = reply.read_bytes()
+            self.send_response(200)
+            self.send_header("Content-Type", "application/timestamp-reply")
+            self.send_header("Content-Length", str(len(stamp)))
+            self.end_headers()
+            self.wfile.write(stamp)
+
+    server = http.server.HTTPServer(("127.0.0.1", 0), TimeStamps)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    yield f"http://127.0.0.1:{server.server_port}"
+    server.shutdown()
 
 
 @pytest.fixture(scope="module")
@@ -76,12 +119,14 @@ def make_packages(pytestconfig, into, environment):
 
 
 @pytest.fixture(scope="module")
-def packages(pytestconfig, tmp_path_factory, certificate, recorded_osslsigncode):
+def packages(pytestconfig, tmp_path_factory, certificate, time_stamp_server,
+             recorded_osslsigncode):
     """The unsigned and the signed zip and installer, by kind, and what signing printed."""
     folder = tmp_path_factory.mktemp("packages")
     unsigned = make_packages(pytestconfig, folder / "unsigned", {})
     signed = make_packages(pytestconfig, folder / "signed", {
         "ZELPA_SIGN_PKCS12": str(certificate / "leaf.p12"), "ZELPA_SIGN_PASSWORD": PASSWORD,
+        "ZELPA_SIGN_TIMESTAMP_URL": time_stamp_server, "no_proxy": "127.0.0.1",
         "PATH": f"{recorded_osslsigncode}:{os.environ['PATH']}"})
     return {"unsigned": folder / "unsigned", "signed": folder / "signed",
             "output": unsigned + signed}
@@ -134,15 +179,18 @@ def osslsigncode(*arguments):
 
 
 @pytest.mark.parametrize("kind, name", FILES, ids=[" ".join(row) for row in FILES])
-def test_signed_file_verifies_against_the_root_and_names_the_certificate(
+def test_signed_file_verifies_against_the_root_names_the_certificate_and_is_time_stamped(
         kind, name, packages, installed, certificate, tmp_path):
     signed, _ = signed_file(kind, name, packages, installed)
     path = tmp_path / name
     path.write_bytes(signed)
-    verified = osslsigncode("verify", "-CAfile", certificate / "root.pem", "-in", path)
+    root = certificate / "root.pem"
+    verified = osslsigncode("verify", "-CAfile", root, "-TSA-CAfile", root, "-in", path)
     assert verified.returncode == 0, verified.stdout + verified.stderr
-    signers = re.findall(r"Signer #0:\s+Subject: (.*)", verified.stdout)
-    assert signers and set(signers) == {SUBJECT}, verified.stdout
+    signer = re.search(r"Signer's certificate:\s+(?:-+\s+)?Signer #0:\s+Subject: (.*)",
+                       verified.stdout)
+    assert signer and signer[1] == SUBJECT, verified.stdout
+    assert "Timestamp Server Signature verification: ok" in verified.stdout, verified.stdout
 
 
 # The installer holds the signed Zelpa.exe and uninstaller: without its own signature it is the
