@@ -6,8 +6,8 @@ its own beside stand-ins for what it drives:
   its tests or fails to configure): every stage named runs, each ends in one line, and the exit
   status is 1 unless every stage passed, so that CI never goes green with a failed stage;
 - scripts/release.sh in a git clone: what can fail at once (a tree with changes, a commit that
-  is not the release's tag) stops it before it installs any package (a stand-in deps.sh that
-  records that it ran).
+  is not the release's tag, a signing certificate that cannot be read) stops it before it
+  installs any package (a stand-in deps.sh that records that it ran).
 
     commands_test.py SOURCE_DIR
 """
@@ -108,13 +108,16 @@ class ReleaseCommand(unittest.TestCase):
     """scripts/release.sh stops at what can fail at once, before installing a package."""
 
     VERSION = "1.2.3"
-    # How the clone differs from a release's, the arguments, and what release.sh must say.
+    # How the clone differs from a release's, the arguments, the environment, and what
+    # release.sh must say.
     CASES = [
-        ("untagged", [], f"HEAD is not the commit tagged v{VERSION}"),
-        ("changed", [], "the tree has changes that no commit holds"),
-        ("changed", ["--untagged"], "the tree has changes that no commit holds"),
-        ("tagged elsewhere", [], f"HEAD is not the commit tagged v{VERSION}"),
-        ("unversioned", ["--untagged"], "CMakeLists.txt names no version"),
+        ("untagged", [], {}, f"HEAD is not the commit tagged v{VERSION}"),
+        ("changed", [], {}, "the tree has changes that no commit holds"),
+        ("changed", ["--untagged"], {}, "the tree has changes that no commit holds"),
+        ("tagged elsewhere", [], {}, f"HEAD is not the commit tagged v{VERSION}"),
+        ("unversioned", ["--untagged"], {}, "CMakeLists.txt names no version"),
+        ("tagged", [], {"ZELPA_SIGN_PKCS12": "/nonexistent/zelpa.p12"},
+         "ZELPA_SIGN_PKCS12 names no file that can be read"),
     ]
 
     def clone(self, tree, state):
@@ -125,6 +128,8 @@ class ReleaseCommand(unittest.TestCase):
         run(git + ["init", "-q"], tree)
         run(git + ["add", "-A"], tree)
         run(git + ["commit", "-qm", "stand-in"], tree)
+        if state == "tagged":
+            run(git + ["tag", f"v{self.VERSION}"], tree)
         if state == "tagged elsewhere":
             run(git + ["tag", f"v{self.VERSION}"], tree)
             run(git + ["commit", "-qm", "after the tag", "--allow-empty"], tree)
@@ -132,14 +137,15 @@ class ReleaseCommand(unittest.TestCase):
             (tree / "uncommitted").write_text("a change\n")
 
     def test_stops_before_installing_packages(self):
-        for state, arguments, message in self.CASES:
-            with self.subTest(state=state, arguments=arguments), \
+        for state, arguments, environment, message in self.CASES:
+            with self.subTest(state=state, arguments=arguments, environment=environment), \
                     tempfile.TemporaryDirectory() as scratch:
                 tree, record = Path(scratch) / "clone", Path(scratch) / "deps-ran"
                 copy_command(tree, "release.sh")
                 stand_in_deps(tree, 1, record)
                 self.clone(tree, state)
-                result = run(["scripts/release.sh", *arguments], tree, {"HOME": scratch})
+                result = run(["scripts/release.sh", *arguments], tree,
+                             {"HOME": scratch, **environment})
                 self.assertEqual(result.returncode, 1, result.stderr)
                 self.assertIn(message, result.stderr)
                 self.assertFalse(record.exists(), "release.sh installed packages first")
