@@ -3,10 +3,12 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <algorithm>
 #include <exception>
@@ -29,6 +31,21 @@ QString firstLine(const QString& text) {
                c == QChar::ParagraphSeparator;
     });
     return text.left(lineBreak - text.begin());
+}
+
+// What a drop of a text does to the field, which takes its first line as a paste does: nothing
+// where that line is empty, and a copy where it is not the whole text, so that a source that
+// offers to move the text keeps the lines the field leaves; else what the source proposes.
+Qt::DropAction firstLineDropAction(const QDropEvent& event) {
+    const QString dropped = event.mimeData()->text();
+    const QString line = firstLine(dropped);
+    if (line.isEmpty()) {
+        return Qt::IgnoreAction;
+    }
+    if (line.size() == dropped.size()) {
+        return event.proposedAction();
+    }
+    return event.possibleActions().testFlag(Qt::CopyAction) ? Qt::CopyAction : Qt::IgnoreAction;
 }
 
 } // namespace
@@ -66,6 +83,33 @@ void TEdit::contextMenuEvent(QContextMenuEvent* event) {
         }
     }
     menu->popup(event->globalPos());
+}
+
+void TEdit::dragMoveEvent(QDragMoveEvent* event) {
+    QLineEdit::dragMoveEvent(event);
+    const Qt::DropAction action = firstLineDropAction(*event);
+    if (action == Qt::IgnoreAction) {
+        event->ignore();
+    } else {
+        event->setDropAction(action);
+    }
+}
+
+// Qt's own drop (at the point dropped on, the text then selected) of the first line alone. The
+// action is set here: Qt's takes the one that the platform proposes, which on X is the first
+// that the source offers, whatever the event allows.
+void TEdit::dropEvent(QDropEvent* event) {
+    const Qt::DropAction action = firstLineDropAction(*event);
+    if (action == Qt::IgnoreAction) {
+        event->ignore();
+        return;
+    }
+    QMimeData line;
+    line.setText(firstLine(event->mimeData()->text()));
+    QDropEvent lineDrop(event->position(), action, &line, event->buttons(), event->modifiers());
+    QLineEdit::dropEvent(&lineDrop);
+    event->setDropAction(action);
+    event->setAccepted(lineDrop.isAccepted());
 }
 
 void TEdit::pasteFirstLine(QClipboard::Mode mode) {
