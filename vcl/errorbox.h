@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QKeySequence>
 #include <QLabel>
 #include <QTextLayout>
 
@@ -13,7 +14,9 @@ namespace vcl {
 // it is given, breaking at a space where one offers and at any character where none does. Qt's
 // own wrapping looks for a space to the end of the text for every line, which for a megabyte
 // without one takes minutes; here each line costs about its own length. Its text is selected
-// with the mouse (it takes no focus for that) and by the keys that SelectByKey takes.
+// as a desktop's read-only text is, while it takes no focus: with the mouse (a double-click
+// takes a word), by the keys that SelectByKey takes, and from its context menu (Copy, Select
+// All); on X11 every selection is the windowing system's selection too.
 class TMessageText : public QLabel {
     Q_OBJECT
 
@@ -28,8 +31,12 @@ public:
     /// The part of the text selected, empty where none is.
     QString SelectedText() const;
 
-    /// Extends or moves the selection for a key of the platform's that selects (Select All,
-    /// Shift with an arrow, Home or End...); false for any other key.
+    /// Puts the selection on the clipboard, or the whole text where nothing is selected.
+    void Copy() const;
+
+    /// Moves the caret for a key of the platform's that moves it (an arrow, Home, End, with
+    /// Ctrl by words or to the text's ends), or extends the selection for one that selects
+    /// (Select All, the same with Shift); false for any other key.
     bool SelectByKey(const QKeyEvent& event);
 
     QSize sizeHint() const override { return m_size; }
@@ -40,12 +47,18 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void layOut(int maxWidth);
-    int positionAt(QPointF point) const;
-    QTextLine lineOf(int position) const;
+    int positionAt(QPointF point,
+                   QTextLine::CursorPosition at = QTextLine::CursorBetweenCharacters) const;
+    int lineIndexOf(int position) const;
+    int targetOf(QKeySequence::StandardKey move) const;
     void select(int anchor, int cursor);
+    void selectAll();
+    void offerSelection() const;
 
     QTextLayout m_layout;
     QSize m_size;

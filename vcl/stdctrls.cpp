@@ -1,5 +1,7 @@
 #include "vcl/stdctrls.h"
 
+#include "vcl/textmenu.h"
+
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -16,13 +18,6 @@
 namespace vcl {
 
 namespace {
-
-// A text of a menu item as Qt's own text controls label it, in Qt's translation, followed by
-// its shortcut.
-QString textControlItem(const char* text, QKeySequence::StandardKey shortcut) {
-    return QCoreApplication::translate("QWidgetTextControl", text) + QLatin1Char('\t') +
-           QKeySequence(shortcut).toString(QKeySequence::NativeText);
-}
 
 // The text up to its first line break, of whatever kind.
 QString firstLine(const QString& text) {
@@ -184,17 +179,12 @@ void TLabel::contextMenuEvent(QContextMenuEvent* event) {
         event->ignore();
         return;
     }
-    auto* menu = new QMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    QAction* copy =
-        menu->addAction(textControlItem("&Copy", QKeySequence::Copy), this, &TLabel::copySelection);
-    copy->setEnabled(hasSelectedText());
-    menu->addSeparator();
-    QAction* selectAll =
-        menu->addAction(textControlItem("Select All", QKeySequence::SelectAll), this,
-                        [this] { setSelection(0, static_cast<int>(text().size())); });
-    selectAll->setEnabled(!text().isEmpty());
-    menu->popup(event->globalPos());
+    PopUpReadOnlyTextMenu(
+        this, event->globalPos(),
+        {.canCopy = hasSelectedText(),
+         .copy = [this] { copySelection(); },
+         .canSelectAll = !text().isEmpty(),
+         .selectAll = [this] { setSelection(0, static_cast<int>(text().size())); }});
 }
 
 void TLabel::copySelection() const {

@@ -68,6 +68,11 @@ class Desktop:
         """Clicks at (x, y): button 1 is the left one, 3 the right one."""
         self._session.run("xdotool", "mousemove", str(x), str(y), "click", str(button))
 
+    def double_click(self, x, y):
+        """Clicks twice at (x, y) with the left button, as quickly as a person does."""
+        self._session.run("xdotool", "mousemove", str(x), str(y), "click", "--repeat", "2",
+                          "--delay", "50", "1")
+
     def wheel(self, x, y, button, holding=None):
         """Turns the mouse wheel a notch over (x, y), holding a key such as shift if one is
         given: button 4 turns it away from the user, 5 towards, 6 and 7 tilt it left and
@@ -377,14 +382,16 @@ class Zelpa:
 
 class ContextMenu:
     """A context menu of the program, while it is open; found, as a screen reader finds it, by
-    the event that announces it shown (ShownMenus)."""
+    the event that announces it shown (ShownMenus), and on the screen as the one window of the
+    program that was not there before it."""
 
     def __init__(self, zelpa, control):
         self._zelpa = zelpa
+        self._before = set(zelpa.desktop.visible_windows(zelpa.pid))
         zelpa.menus.forget()
         zelpa.desktop.click(*centre(control), button=3)
         self._menu = wait_until(zelpa.menus.first, "a context menu on the accessibility bus")
-        wait_until(zelpa.other_window, "the context menu on the screen")
+        wait_until(self._window, "the context menu on the screen")
 
     def items(self):
         """The texts of its items, without the shortcuts beside them; separators left out."""
@@ -404,8 +411,12 @@ class ContextMenu:
     def _text(item):
         return item.name.partition("\t")[0]
 
+    def _window(self):
+        shown = set(self._zelpa.desktop.visible_windows(self._zelpa.pid)) - self._before
+        return next(iter(shown), None)
+
     def _wait_until_closed(self):
-        wait_until(lambda: self._zelpa.other_window() is None, "the context menu to close")
+        wait_until(lambda: self._window() is None, "the context menu to close")
 
 
 class ErrorBox:
@@ -427,6 +438,15 @@ class ErrorBox:
     def buttons(self):
         return [button.name for button in descendants(self._box)
                 if button.getRole() == accessibility().ROLE_PUSH_BUTTON]
+
+    def message(self):
+        """The label that shows the message."""
+        return next(label for label in descendants(self._box)
+                    if label.getRole() == accessibility().ROLE_LABEL and label.name)
+
+    def shown(self):
+        """Whether the box is still open."""
+        return self.window in self._zelpa.desktop.visible_windows(self._zelpa.pid)
 
     def screenshot(self, path):
         desktop = self._zelpa.desktop

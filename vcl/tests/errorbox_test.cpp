@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QDialogButtonBox>
 #include <QKeySequence>
+#include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -43,6 +44,7 @@ private slots:
     void errorBoxCopiesTheSelectionElseTheWholeMessage();
     void errorBoxClosesByItsKeysAfterASelection_data();
     void errorBoxClosesByItsKeysAfterASelection();
+    void errorBoxMessageMenuCopiesAndSelectsAllAndEscapeClosesTheMenuOnly();
 
 private:
     std::unique_ptr<vcl::TApplication> m_application;
@@ -211,6 +213,14 @@ void dragOverFirstLine(vcl::TErrorBox& box) {
     QTest::mouseRelease(box.windowHandle(), Qt::LeftButton, {}, to);
 }
 
+// Double-clicks the middle of the message's second word, "line".
+void doubleClickSecondWord(vcl::TErrorBox& box) {
+    const QWidget* text = box.MessageText();
+    const QFontMetrics metrics = text->fontMetrics();
+    const QPoint word(metrics.horizontalAdvance(QStringLiteral("first li")), metrics.height() / 2);
+    QTest::mouseDClick(box.windowHandle(), Qt::LeftButton, {}, text->mapTo(&box, word));
+}
+
 // Presses the keys of `sequence` on the box, as the platform binds them.
 void press(vcl::TErrorBox& box, QKeySequence::StandardKey sequence, int times = 1) {
     const QKeyCombination keys = QKeySequence(sequence)[0];
@@ -242,10 +252,46 @@ void ErrorBoxTest::errorBoxCopiesTheSelectionElseTheWholeMessage_data() {
         press(box, QKeySequence::SelectEndOfDocument);
         press(box, QKeySequence::SelectPreviousChar);
     }) << QStringLiteral("first line\nsecond lin");
+    QTest::newRow("End, then Shift+Left") << Selecting([](vcl::TErrorBox& box) {
+        press(box, QKeySequence::MoveToEndOfLine);
+        press(box, QKeySequence::SelectPreviousChar);
+    }) << QStringLiteral("e");
+    QTest::newRow("Right twice, Home, then Shift+Right") << Selecting([](vcl::TErrorBox& box) {
+        press(box, QKeySequence::MoveToNextChar, 2);
+        press(box, QKeySequence::MoveToStartOfLine);
+        press(box, QKeySequence::SelectNextChar);
+    }) << QStringLiteral("f");
+    QTest::newRow("Right, Down, then Shift+End") << Selecting([](vcl::TErrorBox& box) {
+        press(box, QKeySequence::MoveToNextChar);
+        press(box, QKeySequence::MoveToNextLine);
+        press(box, QKeySequence::SelectEndOfLine);
+    }) << QStringLiteral("econd line");
+    QTest::newRow("Ctrl+End, Up, then Shift+Ctrl+End") << Selecting([](vcl::TErrorBox& box) {
+        press(box, QKeySequence::MoveToEndOfDocument);
+        press(box, QKeySequence::MoveToPreviousLine);
+        press(box, QKeySequence::SelectEndOfDocument);
+    }) << QStringLiteral("\nsecond line");
+    QTest::newRow("Ctrl+Right, then Shift+Ctrl+Right") << Selecting([](vcl::TErrorBox& box) {
+        press(box, QKeySequence::MoveToNextWord);
+        press(box, QKeySequence::SelectNextWord);
+    }) << QStringLiteral("line\n");
+    QTest::newRow("a selection, Right, then Shift+Right") << Selecting([](vcl::TErrorBox& box) {
+        press(box, QKeySequence::SelectNextChar, 2);
+        press(box, QKeySequence::MoveToNextChar);
+        press(box, QKeySequence::SelectNextChar);
+    }) << QStringLiteral("r");
+    QTest::newRow("a selection, Left, then Shift+Right") << Selecting([](vcl::TErrorBox& box) {
+        press(box, QKeySequence::SelectEndOfLine);
+        press(box, QKeySequence::MoveToPreviousChar);
+        press(box, QKeySequence::SelectNextChar);
+    }) << QStringLiteral("f");
+    QTest::newRow("a double-click on a word") << Selecting(&doubleClickSecondWord)
+                                              << QStringLiteral("line");
 }
 
 // Ctrl+C copies what the mouse or the keys selected, the whole message where nothing is, and
-// OK keeps the focus throughout.
+// OK keeps the focus throughout. The keys that move the caret move where the next selection
+// starts.
 void ErrorBoxTest::errorBoxCopiesTheSelectionElseTheWholeMessage() {
     QFETCH(Selecting, selecting);
     QFETCH(QString, copied);
@@ -285,6 +331,36 @@ void ErrorBoxTest::errorBoxClosesByItsKeysAfterASelection() {
     QTest::keyClick(box.windowHandle(), key);
     QVERIFY(!box.isVisible());
     QCOMPARE(box.result(), result);
+}
+
+// The message's context menu offers Copy (of what is selected, else of everything, as Ctrl+C)
+// and Select All; Escape closes the menu and leaves the box open, and OK keeps the focus.
+void ErrorBoxTest::errorBoxMessageMenuCopiesAndSelectsAllAndEscapeClosesTheMenuOnly() {
+    vcl::TErrorBox box(QStringLiteral("caption"), kTwoLines, nullptr);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowActive(&box));
+    QWidget* text = const_cast<vcl::TMessageText*>(box.MessageText());
+    const QWidget* ok = box.Buttons()->button(QDialogButtonBox::Ok);
+    QGuiApplication::clipboard()->clear();
+
+    const QMenu* menu = widgettesting::openContextMenu(text);
+    QVERIFY(menu);
+    for (const char* item : {"&Copy", "Select All"}) {
+        const QAction* action = widgettesting::menuItem(menu, QString::fromLatin1(item));
+        QVERIFY2(action && action->isEnabled(), item);
+    }
+    QTest::keyClick(box.windowHandle(), Qt::Key_Escape);
+    QVERIFY(!QApplication::activePopupWidget());
+    QVERIFY(box.isVisible());
+    QCOMPARE(QApplication::focusWidget(), ok);
+
+    dragOverFirstLine(box);
+    widgettesting::chooseFromContextMenu(text, QStringLiteral("&Copy"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("first line"));
+    widgettesting::chooseFromContextMenu(text, QStringLiteral("Select All"));
+    QCOMPARE(box.MessageText()->SelectedText(), kTwoLines);
+    QCOMPARE(QApplication::focusWidget(), ok);
+    QVERIFY(box.isVisible());
 }
 
 QTEST_MAIN(ErrorBoxTest)
