@@ -19,9 +19,12 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTextBoundaryFinder>
+#include <QWindow>
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformtheme.h>
 
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
@@ -361,6 +364,86 @@ TErrorBox::TErrorBox(const QString& caption, const QString& message, QWidget* pa
     // The box takes its size now, before its native window exists: Qt makes a window before it
     // lays it out, and a window manager may keep the size a fixed-size window was made with.
     grid->activate();
+    widenForCaption(availableScreen(parent).width());
+}
+
+QFont CaptionFont() {
+    if (const QPlatformTheme* theme = QGuiApplicationPrivate::platformTheme()) {
+        if (const QFont* font = theme->font(QPlatformTheme::TitleBarFont)) {
+            return *font;
+        }
+    }
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    return bold;
+}
+
+// The title bar shows the caption beside the window's icon and its close button, for which
+// three title bars' heights leave room; the buttons, which span the box, widen it.
+void TErrorBox::widenForCaption(int screenWidth) {
+    const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+    const int wanted = QFontMetrics(CaptionFont()).horizontalAdvance(windowTitle()) + 3 * titleBar;
+    const QMargins frame = expectedFrame();
+    const int widest = screenWidth - frame.left() - frame.right();
+    const int widened = std::min(wanted, widest);
+    if (widened > width()) {
+        m_buttons->setMinimumWidth(m_buttons->width() + widened - width());
+        layout()->activate();
+    }
+}
+
+void TErrorBox::setVisible(bool visible) {
+    if (visible && !isVisible() && !testAttribute(Qt::WA_Moved)) {
+        m_centredBy = expectedFrame();
+        centreOnScreen(*m_centredBy);
+    }
+    QDialog::setVisible(visible);
+}
+
+// Qt would centre the box over its owner; placed here, the box keeps this place. Moved before
+// its native window exists, the box is placed by its frame's corner once the frame is known.
+void TErrorBox::centreOnScreen(const QMargins& frame) {
+    const QRect screen = availableScreen(parentWidget());
+    const QSize outer = size().grownBy(frame);
+    move(screen.x() + std::max(0, (screen.width() - outer.width()) / 2),
+         screen.y() + std::max(0, (screen.height() - outer.height()) / 2));
+}
+
+// Once the windowing system has framed the box, a frame other than the one it was centred by
+// (a window manager frames a box that cannot be resized without a grip) centres it anew.
+void TErrorBox::centreAgainOnceFramed() {
+    const QWindow* window = windowHandle();
+    if (!m_centredBy || !window || !window->handle() || window->frameMargins().isNull()) {
+        return;
+    }
+    const QMargins frame = window->frameMargins();
+    const QMargins centredBy = *m_centredBy;
+    m_centredBy.reset();
+    if (frame != centredBy) {
+        centreOnScreen(frame);
+    }
+}
+
+bool TErrorBox::event(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::WindowActivate:
+        centreAgainOnceFramed();
+        break;
+    default:
+        break;
+    }
+    return QDialog::event(event);
+}
+
+// The frame that the box will have, before it has one: its owner's, as the windowing system
+// frames a box as it framed the window it belongs to.
+QMargins TErrorBox::expectedFrame() const {
+    const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    const QWindow* ownerWindow = owner ? owner->windowHandle() : nullptr;
+    return ownerWindow && ownerWindow->handle() ? ownerWindow->frameMargins() : QMargins();
 }
 
 void TErrorBox::showStopIcon() {

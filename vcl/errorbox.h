@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QDialog>
+#include <QFont>
 #include <QKeySequence>
 #include <QLabel>
 #include <QTextLayout>
+#include <optional>
 
 class QDialogButtonBox;
 class QScrollArea;
@@ -66,11 +68,19 @@ private:
     int m_cursor = 0;
 };
 
+/// The font that windows are titled in, as the platform's theme tells it (Windows' caption
+/// font); where it tells none (on X the window manager draws the titles), the application's
+/// font in bold, as window managers mostly draw them.
+QFont CaptionFont();
+
 // The error box: a stop icon, the message and an OK button, in a fixed frame with a close
 // button only, and the platform's error sound as it appears. The message is shown whole and
 // exactly, as plain text, within the screen: wrapped to half the screen's width and scrolled
-// where it is taller than two thirds of its height. OK keeps the focus while the message is
-// selected; Ctrl+C copies the selection, or the whole message where nothing is selected.
+// where it is taller than two thirds of its height. The box is wide enough for its caption too,
+// within the screen, and opens centred on the monitor of the window it belongs to (the primary
+// one where it belongs to none), as Windows' message box does. OK keeps the focus while the
+// message is selected; Ctrl+C copies the selection, or the whole message where nothing is
+// selected.
 class TErrorBox : public QDialog {
     Q_OBJECT
 
@@ -93,7 +103,10 @@ public:
     /// The label that shows the icon.
     const QLabel* Icon() const { return m_icon; }
 
+    void setVisible(bool visible) override;
+
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -102,11 +115,17 @@ private:
     bool takeKey(const QKeyEvent& event);
     void showStopIcon();
     void fitAreaToMessage(int maxHeight);
+    void widenForCaption(int screenWidth);
+    void centreOnScreen(const QMargins& frame);
+    void centreAgainOnceFramed();
+    QMargins expectedFrame() const;
 
     QLabel* m_icon;
     QScrollArea* m_area;
     TMessageText* m_text;
     QDialogButtonBox* m_buttons;
+    /// The frame the box was centred by before it had one; null once centred by its own.
+    std::optional<QMargins> m_centredBy;
 };
 
 } // namespace vcl

@@ -87,6 +87,10 @@ class Desktop:
         self._session.run("xdotool", "mousemove", *map(str, start), "mousedown", "1",
                           "mousemove", *map(str, end), "mouseup", "1")
 
+    def move(self, window, left, top):
+        """Asks the window manager to put a window's frame at (left, top)."""
+        self._session.run("xdotool", "windowmove", str(window), str(left), str(top))
+
     def resize(self, window, width, height):
         """Asks the window manager to give a window that size, frame left aside."""
         self._session.run("xdotool", "windowsize", str(window), str(width), str(height))

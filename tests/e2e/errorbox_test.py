@@ -118,3 +118,19 @@ def test_the_error_box_message_is_selected_as_desktop_text_is(session, zelpa):
     assert items == ["Copy", "Select All"]
     assert box.shown()
     box.press_ok()
+
+
+def test_the_error_box_opens_centred_on_the_screen_wherever_the_window_stands(zelpa):
+    """As Windows' message box does; the window manager's frame counted, as it frames the
+    window."""
+    centred = zelpa.frame_geometry()
+    zelpa.desktop.move(zelpa.window, 0, 0)
+    wait_until(lambda: zelpa.frame_geometry()[0] < centred[0] // 2, "the window moved left")
+    zelpa.enter_amount("x")
+    zelpa.press_count()
+    box = zelpa.wait_for_error_box()
+    left, top, width, height = zelpa.desktop.frame_geometry(box.window)
+    screen_width, screen_height = zelpa.desktop.screen_size()
+    box.press_ok()
+    assert abs(2 * left + width - screen_width) <= 2 and abs(2 * top + height - screen_height) <= 2, (
+        left, top, width, height)

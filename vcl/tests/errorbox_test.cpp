@@ -1,6 +1,7 @@
 #include "vcl/errorbox.h"
 #include "vcl/forms.h"
 #include "vcl/stdctrls.h"
+#include "vcl/tests/platformrects.h"
 #include "vcl/tests/widgettesting.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 #include <algorithm>
 #include <functional>
@@ -40,6 +42,10 @@ private slots:
     void errorBoxClosesWithEnterOnOkAndScrollsAfterTab();
     void errorBoxHasAFixedFrameWithACloseButtonOnly();
     void errorBoxIsMadeAtTheSizeItShows();
+    void errorBoxOpensCentredOnTheMonitorOfItsOwner_data();
+    void errorBoxOpensCentredOnTheMonitorOfItsOwner();
+    void errorBoxIsWideEnoughForItsCaptionWithinTheScreen_data();
+    void errorBoxIsWideEnoughForItsCaptionWithinTheScreen();
     void errorBoxCopiesTheSelectionElseTheWholeMessage_data();
     void errorBoxCopiesTheSelectionElseTheWholeMessage();
     void errorBoxClosesByItsKeysAfterASelection_data();
@@ -198,6 +204,71 @@ void ErrorBoxTest::errorBoxIsMadeAtTheSizeItShows() {
     QCOMPARE(made, box.size());
 }
 
+void ErrorBoxTest::errorBoxOpensCentredOnTheMonitorOfItsOwner_data() {
+    QTest::addColumn<bool>("owned");
+    QTest::addColumn<QPoint>("ownerAt");
+    QTest::addColumn<int>("screen");
+    QTest::newRow("owned by none") << false << QPoint() << 0;
+    QTest::newRow("owned by a window at the primary's corner") << true << QPoint(10, 10) << 0;
+#ifndef _WIN32
+    QTest::newRow("owned by a window on the second monitor") << true << QPoint(1500, 600) << 1;
+#endif
+}
+
+// Centred on the monitor, frame and all as the platform reports it, wherever its window stands.
+void ErrorBoxTest::errorBoxOpensCentredOnTheMonitorOfItsOwner() {
+    QFETCH(bool, owned);
+    QFETCH(QPoint, ownerAt);
+    QFETCH(int, screen);
+    TestForm window;
+    window.form.move(ownerAt);
+    window.show();
+    vcl::TErrorBox box(QStringLiteral("caption"), QStringLiteral("message"),
+                       owned ? &window.form : nullptr);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+
+    const QPoint centre = platformrects::outerRect(box).center();
+    const QPoint due = QGuiApplication::screens().at(screen)->availableGeometry().center();
+    QVERIFY2((centre - due).manhattanLength() <= 2, qPrintable(QStringLiteral("%1,%2 not %3,%4")
+                                                                   .arg(centre.x())
+                                                                   .arg(centre.y())
+                                                                   .arg(due.x())
+                                                                   .arg(due.y())));
+}
+
+void ErrorBoxTest::errorBoxIsWideEnoughForItsCaptionWithinTheScreen_data() {
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("short") << QStringLiteral("Zelpa");
+    QTest::newRow("long") << QStringLiteral("Kalkulačka pro výpočet počtu kombinací mincí");
+    QTest::newRow("wider than the screen") << QStringLiteral("Kalkulačka ").repeated(200);
+}
+
+// A caption wider than the message widens the box over a window, by room for the window's icon
+// and close button besides, as far as the screen allows; a short one leaves the width to the
+// message.
+void ErrorBoxTest::errorBoxIsWideEnoughForItsCaptionWithinTheScreen() {
+    QFETCH(QString, caption);
+    TestForm window;
+    window.show();
+    vcl::TErrorBox box(caption, QStringLiteral("'x' is not a valid integer value."), &window.form);
+    const vcl::TErrorBox untitled(QString(), box.Text(), &window.form);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+
+    const int screen = box.screen()->availableGeometry().width();
+    const int titleBar = box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box);
+    const int wanted = QFontMetrics(vcl::CaptionFont()).horizontalAdvance(caption) + 2 * titleBar;
+    const int outer = platformrects::outerRect(box).width();
+    QVERIFY2(outer <= screen, qPrintable(QString::number(outer)));
+    if (wanted < screen - titleBar) {
+        QVERIFY2(box.width() >= std::max(wanted, untitled.width()),
+                 qPrintable(QStringLiteral("%1 for %2").arg(box.width()).arg(wanted)));
+    } else {
+        QVERIFY2(outer >= screen - titleBar, qPrintable(QString::number(outer)));
+    }
+}
+
 namespace {
 
 const QString kTwoLines = QStringLiteral("first line\nsecond line");
@@ -285,8 +356,8 @@ void ErrorBoxTest::errorBoxCopiesTheSelectionElseTheWholeMessage_data() {
         press(box, QKeySequence::MoveToPreviousChar);
         press(box, QKeySequence::SelectNextChar);
     }) << QStringLiteral("f");
-    QTest::newRow("a double-click on a word") << Selecting(&doubleClickSecondWord)
-                                              << QStringLiteral("line");
+    QTest::newRow("a double-click on a word")
+        << Selecting(&doubleClickSecondWord) << QStringLiteral("line");
 }
 
 // Ctrl+C copies what the mouse or the keys selected, the whole message where nothing is, and
