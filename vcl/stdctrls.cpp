@@ -65,10 +65,12 @@ void TEdit::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 // Qt's own menu, its Paste item (found by its text in Qt's translation: Qt 6.4 names none of
-// the items) taking the first line too.
+// the items) taking the first line too. It is laid out in the application's direction, as
+// Qt's own menus are, not in the field's, which the form keeps left to right.
 void TEdit::contextMenuEvent(QContextMenuEvent* event) {
     QMenu* menu = createStandardContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setLayoutDirection(QGuiApplication::layoutDirection());
     const QString pasteText = QCoreApplication::translate("QLineEdit", "&Paste");
     for (QAction* item : menu->actions()) {
         if (item->text().startsWith(pasteText)) {

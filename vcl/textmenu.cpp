@@ -1,6 +1,7 @@
 #include "vcl/textmenu.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeySequence>
 #include <QMenu>
 
@@ -20,6 +21,7 @@ QString textControlItem(const char* text, QKeySequence::StandardKey shortcut) {
 void PopUpReadOnlyTextMenu(QWidget* owner, QPoint globalPos, const TReadOnlyTextMenu& menu) {
     auto* popup = new QMenu(owner);
     popup->setAttribute(Qt::WA_DeleteOnClose);
+    popup->setLayoutDirection(QGuiApplication::layoutDirection());
     QAction* copy =
         popup->addAction(textControlItem("&Copy", QKeySequence::Copy), owner, menu.copy);
     copy->setEnabled(menu.canCopy);

@@ -30,8 +30,8 @@ class TextDrag:
         self._display = display.Display()
         self._data = text.encode("utf-8")
         self._types = [self._atom(name) for name in TEXT_TYPES]
-        self._window = self._display.screen().root.create_window(-10, -10, 1, 1, 0,
-                                                                  X.CopyFromParent)
+        root = self._display.screen().root
+        self._window = root.create_window(-10, -10, 1, 1, 0, X.CopyFromParent)
         self._window.set_selection_owner(self._atom("XdndSelection"), X.CurrentTime)
 
     def close(self):

@@ -105,11 +105,22 @@ class Desktop:
         left, top, width, height = geometry
         path = Path(path)
         path.parent.mkdir(parents=True, exist_ok=True)
+        self.pixels(geometry)
+        # Without the date chunks, the same pixels give the same file.
+        self._session.run("import", "-window", "root", "-crop", f"{width}x{height}+{left}+{top}",
+                          "+repage", "-strip", "-define", "png:exclude-chunks=date,time",
+                          str(path))
+        return path
+
+    def pixels(self, geometry):
+        """What the screen shows within (left, top, width, height), once two captures in a row
+        agree: rows of (red, green, blue) values, top to bottom."""
+        left, top, width, height = geometry
         crop = f"{width}x{height}+{left}+{top}"
 
         def capture():
             return self._session.run("import", "-window", "root", "-crop", crop, "+repage",
-                                     "rgb:-", text=False)
+                                     "-depth", "8", "rgb:-", text=False)
 
         captures = [capture()]
 
@@ -118,10 +129,9 @@ class Desktop:
             return captures[-2] == captures[-1]
 
         wait_until(settled, "the screen to settle")
-        # Without the date chunks, the same pixels give the same file.
-        self._session.run("import", "-window", "root", "-crop", crop, "+repage", "-strip",
-                          "-define", "png:exclude-chunks=date,time", str(path))
-        return path
+        raw = captures[-1]
+        return [[tuple(raw[(row * width + column) * 3:(row * width + column) * 3 + 3])
+                 for column in range(width)] for row in range(height)]
 
     def _parent(self, window):
         tree = self._session.run("xwininfo", "-tree", "-id", str(window)) or ""
@@ -400,6 +410,10 @@ class ContextMenu:
     def items(self):
         """The texts of its items, without the shortcuts beside them; separators left out."""
         return [text for text in map(self._text, self._menu) if text]
+
+    def item_without_shortcut(self):
+        """The first item that shows no shortcut beside its text."""
+        return next(item for item in self._menu if item.name and "\t" not in item.name)
 
     def choose(self, text):
         """Clicks the item with that text, which closes the menu."""

@@ -132,5 +132,5 @@ def test_the_error_box_opens_centred_on_the_screen_wherever_the_window_stands(ze
     left, top, width, height = zelpa.desktop.frame_geometry(box.window)
     screen_width, screen_height = zelpa.desktop.screen_size()
     box.press_ok()
-    assert abs(2 * left + width - screen_width) <= 2 and abs(2 * top + height - screen_height) <= 2, (
-        left, top, width, height)
+    off_centre = (2 * left + width - screen_width, 2 * top + height - screen_height)
+    assert max(map(abs, off_centre)) <= 2, (left, top, width, height)
