@@ -424,6 +424,20 @@ void TErrorBox::centreAgainOnceFramed() {
     }
 }
 
+// On Wayland, where Qt draws the title bar itself, a compositor takes a window's size limits
+// for the whole window, title bar included, and Qt 6.4 gives it those of the part inside: limits
+// it cannot meet. The box's window then has none, which any compositor meets; the box keeps its
+// size by its layout, and a compositor resizes a window only as the user drags its edge.
+void TErrorBox::dropLimitsQtDecoratesPast() {
+    QWindow* window = windowHandle();
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")) || !window ||
+        !window->handle() || window->frameMargins().isNull()) {
+        return;
+    }
+    window->setMinimumSize(QSize());
+    window->setMaximumSize(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+}
+
 bool TErrorBox::event(QEvent* event) {
     switch (event->type()) {
     case QEvent::Move:
@@ -431,6 +445,7 @@ bool TErrorBox::event(QEvent* event) {
     case QEvent::Show:
     case QEvent::WindowActivate:
         centreAgainOnceFramed();
+        dropLimitsQtDecoratesPast();
         break;
     default:
         break;

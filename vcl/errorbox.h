@@ -118,6 +118,7 @@ private:
     void widenForCaption(int screenWidth);
     void centreOnScreen(const QMargins& frame);
     void centreAgainOnceFramed();
+    void dropLimitsQtDecoratesPast();
     QMargins expectedFrame() const;
 
     QLabel* m_icon;

@@ -232,8 +232,10 @@ def test_the_error_box_belongs_to_the_window_and_has_only_ok_and_a_fixed_size(ze
     assert (buttons, texts) == (["OK"], [ERROR])
     assert box_window.title == BOX_CAPTION
     assert box_window.parent is window
-    # Fixed: Qt asks for limits on the size inside its own decorations, the same both.
-    assert box_window.min_size == box_window.max_size is not None
+    # Limits the compositor can meet: Qt's own decorations lie inside the window's geometry,
+    # and Qt 6.4 would give the size inside them.
+    limits = (box_window.min_size, box_window.max_size)
+    assert limits in (((0, 0), (0, 0)), (box_window.geometry[2:],) * 2), limits
     assert box_window.geometry[2:] == view.size
 
     zelpa.press(next(button for button in descendants(box)
