@@ -1,6 +1,7 @@
 #include "vcl/errorbox.h"
 
 #include "vcl/textmenu.h"
+#include "vcl/windowsborders.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -364,6 +365,10 @@ TErrorBox::TErrorBox(const QString& caption, const QString& message, QWidget* pa
     // The box takes its size now, before its native window exists: Qt makes a window before it
     // lays it out, and a window manager may keep the size a fixed-size window was made with.
     grid->activate();
+#ifdef _WIN32
+    // Windows frames a window as it is made, so the box's own frame tells how wide it may be.
+    create();
+#endif
     widenForCaption(availableScreen(parent).width());
 }
 
@@ -453,9 +458,16 @@ bool TErrorBox::event(QEvent* event) {
     return QDialog::event(event);
 }
 
-// The frame that the box will have, before it has one: its owner's, as the windowing system
-// frames a box as it framed the window it belongs to.
+// The frame that the box will have: its own where its window has one already (on Windows, with
+// the borders that Windows counts beyond Qt's margins), else its owner's, as the windowing
+// system frames a box as it framed the window it belongs to.
 QMargins TErrorBox::expectedFrame() const {
+    const QWindow* own = windowHandle();
+    if (own && own->handle() && !own->frameMargins().isNull()) {
+        const QMargins beyond = bordersBeyondQtFrame(*own);
+        const qreal scale = own->devicePixelRatio();
+        return own->frameMargins() + (QMarginsF(beyond) / scale).toMargins();
+    }
     const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
     const QWindow* ownerWindow = owner ? owner->windowHandle() : nullptr;
     return ownerWindow && ownerWindow->handle() ? ownerWindow->frameMargins() : QMargins();
