@@ -406,22 +406,24 @@ void TErrorBox::setVisible(bool visible) {
 }
 
 // Qt would centre the box over its owner; placed here, the box keeps this place. Moved before
-// its native window exists, the box is placed by its frame's corner once the frame is known.
+// its native window exists, the box is placed by its frame's corner once the frame is known;
+// Qt places a window by the corner of its own frame, which lies inside the borders that Windows
+// counts beyond it.
 void TErrorBox::centreOnScreen(const QMargins& frame) {
     const QRect screen = availableScreen(parentWidget());
     const QSize outer = size().grownBy(frame);
-    move(screen.x() + std::max(0, (screen.width() - outer.width()) / 2),
-         screen.y() + std::max(0, (screen.height() - outer.height()) / 2));
+    const QMargins beyond = bordersBeyondOwnFrame();
+    move(screen.x() + std::max(0, (screen.width() - outer.width()) / 2) + beyond.left(),
+         screen.y() + std::max(0, (screen.height() - outer.height()) / 2) + beyond.top());
 }
 
 // Once the windowing system has framed the box, a frame other than the one it was centred by
 // (a window manager frames a box that cannot be resized without a grip) centres it anew.
 void TErrorBox::centreAgainOnceFramed() {
-    const QWindow* window = windowHandle();
-    if (!m_centredBy || !window || !window->handle() || window->frameMargins().isNull()) {
+    const QMargins frame = ownFrame();
+    if (!m_centredBy || frame.isNull()) {
         return;
     }
-    const QMargins frame = window->frameMargins();
     const QMargins centredBy = *m_centredBy;
     m_centredBy.reset();
     if (frame != centredBy) {
@@ -458,19 +460,35 @@ bool TErrorBox::event(QEvent* event) {
     return QDialog::event(event);
 }
 
-// The frame that the box will have: its own where its window has one already (on Windows, with
-// the borders that Windows counts beyond Qt's margins), else its owner's, as the windowing
-// system frames a box as it framed the window it belongs to.
+// The frame that the box will have: its own where its window has one already (on Windows as
+// soon as it is made), else its owner's, as the windowing system frames a box as it framed the
+// window it belongs to.
 QMargins TErrorBox::expectedFrame() const {
-    const QWindow* own = windowHandle();
-    if (own && own->handle() && !own->frameMargins().isNull()) {
-        const QMargins beyond = bordersBeyondQtFrame(*own);
-        const qreal scale = own->devicePixelRatio();
-        return own->frameMargins() + (QMarginsF(beyond) / scale).toMargins();
+    const QMargins own = ownFrame();
+    if (!own.isNull()) {
+        return own;
     }
     const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
     const QWindow* ownerWindow = owner ? owner->windowHandle() : nullptr;
     return ownerWindow && ownerWindow->handle() ? ownerWindow->frameMargins() : QMargins();
+}
+
+// The frame around the box as the windowing system counts it, none while it has none.
+QMargins TErrorBox::ownFrame() const {
+    const QWindow* own = windowHandle();
+    if (!own || !own->handle() || own->frameMargins().isNull()) {
+        return {};
+    }
+    return own->frameMargins() + bordersBeyondOwnFrame();
+}
+
+// The borders that Windows counts beyond the frame that Qt tells of the box's window.
+QMargins TErrorBox::bordersBeyondOwnFrame() const {
+    const QWindow* own = windowHandle();
+    if (!own || !own->handle()) {
+        return {};
+    }
+    return (QMarginsF(bordersBeyondQtFrame(*own)) / own->devicePixelRatio()).toMargins();
 }
 
 void TErrorBox::showStopIcon() {

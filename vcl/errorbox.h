@@ -120,6 +120,8 @@ private:
     void centreAgainOnceFramed();
     void dropLimitsQtDecoratesPast();
     QMargins expectedFrame() const;
+    QMargins ownFrame() const;
+    QMargins bordersBeyondOwnFrame() const;
 
     QLabel* m_icon;
     QScrollArea* m_area;
