@@ -14,6 +14,7 @@
 #include <QStyle>
 #include <QTest>
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -230,11 +231,12 @@ void ErrorBoxTest::errorBoxOpensCentredOnTheMonitorOfItsOwner() {
 
     const QPoint centre = platformrects::outerRect(box).center();
     const QPoint due = QGuiApplication::screens().at(screen)->availableGeometry().center();
-    QVERIFY2((centre - due).manhattanLength() <= 2, qPrintable(QStringLiteral("%1,%2 not %3,%4")
-                                                                   .arg(centre.x())
-                                                                   .arg(centre.y())
-                                                                   .arg(due.x())
-                                                                   .arg(due.y())));
+    QVERIFY2(std::abs(centre.x() - due.x()) <= 1 && std::abs(centre.y() - due.y()) <= 1,
+             qPrintable(QStringLiteral("%1,%2 not %3,%4")
+                            .arg(centre.x())
+                            .arg(centre.y())
+                            .arg(due.x())
+                            .arg(due.y())));
 }
 
 void ErrorBoxTest::errorBoxIsWideEnoughForItsCaptionWithinTheScreen_data() {
