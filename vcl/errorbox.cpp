@@ -398,11 +398,20 @@ void TErrorBox::widenForCaption(int screenWidth) {
 }
 
 void TErrorBox::setVisible(bool visible) {
-    if (visible && !isVisible() && !testAttribute(Qt::WA_Moved)) {
+    const bool showing = visible && !isVisible();
+    if (showing && !testAttribute(Qt::WA_Moved)) {
         m_centredBy = expectedFrame();
         centreOnScreen(*m_centredBy);
     }
+    const bool onWayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    if (showing && onWayland) {
+        create();
+        limitWindowSize(QSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    }
     QDialog::setVisible(visible);
+    if (showing && onWayland && windowHandle()->frameMargins().isNull()) {
+        limitWindowSize(size(), size());
+    }
 }
 
 // Qt would centre the box over its owner; placed here, the box keeps this place. Moved before
@@ -433,16 +442,13 @@ void TErrorBox::centreAgainOnceFramed() {
 
 // On Wayland, where Qt draws the title bar itself, a compositor takes a window's size limits
 // for the whole window, title bar included, and Qt 6.4 gives it those of the part inside: limits
-// it cannot meet. The box's window then has none, which any compositor meets; the box keeps its
-// size by its layout, and a compositor resizes a window only as the user drags its edge.
-void TErrorBox::dropLimitsQtDecoratesPast() {
-    QWindow* window = windowHandle();
-    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")) || !window ||
-        !window->handle() || window->frameMargins().isNull()) {
-        return;
-    }
-    window->setMinimumSize(QSize());
-    window->setMaximumSize(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+// it cannot meet. The box's window shows with none, which any compositor meets, and takes its
+// size as its limits again where the compositor draws the frame (Qt then tells of none); the box
+// keeps its size by its layout, and a compositor resizes a window only as the user drags its
+// edge.
+void TErrorBox::limitWindowSize(QSize minimum, QSize maximum) {
+    windowHandle()->setMinimumSize(minimum);
+    windowHandle()->setMaximumSize(maximum);
 }
 
 bool TErrorBox::event(QEvent* event) {
@@ -452,7 +458,6 @@ bool TErrorBox::event(QEvent* event) {
     case QEvent::Show:
     case QEvent::WindowActivate:
         centreAgainOnceFramed();
-        dropLimitsQtDecoratesPast();
         break;
     default:
         break;

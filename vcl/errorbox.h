@@ -118,7 +118,7 @@ private:
     void widenForCaption(int screenWidth);
     void centreOnScreen(const QMargins& frame);
     void centreAgainOnceFramed();
-    void dropLimitsQtDecoratesPast();
+    void limitWindowSize(QSize minimum, QSize maximum);
     QMargins expectedFrame() const;
     QMargins ownFrame() const;
     QMargins bordersBeyondOwnFrame() const;
