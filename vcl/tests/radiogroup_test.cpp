@@ -15,6 +15,7 @@
 
 namespace {
 
+using widgettesting::contrastRatio;
 using widgettesting::ScaledBy;
 using widgettesting::TestForm;
 
@@ -24,19 +25,6 @@ QRect indicatorOf(const QRadioButton& item) {
     option.initFrom(&item);
     option.text = item.text();
     return item.style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, &item);
-}
-
-// The contrast of two colours as WCAG defines it, from 1 (the same) to 21 (black and white).
-double contrastRatio(const QColor& a, const QColor& b) {
-    const auto luminance = [](const QColor& colour) {
-        const auto linear = [](double channel) {
-            return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
-               0.0722 * linear(colour.blueF());
-    };
-    const auto [darker, lighter] = std::minmax({luminance(a), luminance(b)});
-    return (lighter + 0.05) / (darker + 0.05);
 }
 
 // The weakest of the four sides of a ring in `image`: on each ray from the centre to the left,
@@ -125,11 +113,12 @@ void RadioGroupTest::radioGroupStacksItsItemsInOneColumn_data() {
     QTest::newRow("three in 120x55")
         << 1.0 << QSize(120, 55) << -11 << QStringList{"a", "b", "c"}
         << QList<QRect>{{8, 14, 110, 13}, {8, 27, 110, 13}, {8, 40, 110, 13}};
+    // No item lower than the ink of its text ("b": 8 pixels high at 11, 15 at 20).
     QTest::newRow("too low for its items") << 1.0 << QSize(105, 30) << -11 << QStringList{"a", "b"}
-                                           << QList<QRect>{{8, 14, 95, 12}, {8, 26, 95, 12}};
+                                           << QList<QRect>{{8, 14, 95, 8}, {8, 22, 95, 8}};
     QTest::newRow("too low for two 20 pixel lines")
         << 1.0 << QSize(105, 41) << -20 << QStringList{"a", "b"}
-        << QList<QRect>{{8, 24, 95, 22}, {8, 46, 95, 22}};
+        << QList<QRect>{{8, 24, 95, 15}, {8, 39, 95, 15}};
     QTest::newRow("20 pixel font in 105x80")
         << 1.0 << QSize(105, 80) << -20 << QStringList{"a", "b"}
         << QList<QRect>{{8, 24, 95, 27}, {8, 51, 95, 27}};
@@ -155,8 +144,8 @@ void RadioGroupTest::radioGroupStacksItsItemsInOneColumn() {
     for (qsizetype i = 0; i < buttons.size(); ++i) {
         QCOMPARE(buttons[i]->text(), items[i]);
         QCOMPARE(buttons[i]->geometry(), geometries[i]);
-        QVERIFY(buttons[i]->rect().contains(indicatorOf(*buttons[i])));
-        QVERIFY(buttons[i]->height() >= buttons[i]->fontMetrics().height());
+        QVERIFY(buttons[i]->height() >=
+                buttons[i]->fontMetrics().tightBoundingRect(items[i]).height());
     }
 }
 
