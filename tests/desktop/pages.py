@@ -97,10 +97,21 @@ class Desktop:
         path = Path(path)
         path.parent.mkdir(parents=True, exist_ok=True)
         crop = f"{width}x{height}+{left}+{top}"
+        self.picture(geometry)
+        # Without the date chunks, the same pixels give the same file.
+        self._session.run("import", "-window", "root", "-crop", crop, "+repage", "-strip",
+                          "-define", "png:exclude-chunks=date,time", str(path))
+        return path
+
+    def picture(self, geometry):
+        """What the screen shows within (left, top, width, height), once two captures in a row
+        agree (a repaint may still be on its way)."""
+        left, top, width, height = geometry
+        crop = f"{width}x{height}+{left}+{top}"
 
         def capture():
             return self._session.run("import", "-window", "root", "-crop", crop, "+repage",
-                                     "rgb:-", text=False)
+                                     "-depth", "8", "rgb:-", text=False)
 
         captures = [capture()]
 
@@ -109,10 +120,7 @@ class Desktop:
             return captures[-2] == captures[-1]
 
         wait_until(settled, "the screen to settle")
-        # Without the date chunks, the same pixels give the same file.
-        self._session.run("import", "-window", "root", "-crop", crop, "+repage", "-strip",
-                          "-define", "png:exclude-chunks=date,time", str(path))
-        return path
+        return Picture(geometry, captures[-1])
 
     def _parent(self, window):
         tree = self._session.run("xwininfo", "-tree", "-id", str(window)) or ""
@@ -132,6 +140,19 @@ class Desktop:
             if value.strip().lstrip("-").isdigit():
                 info[key] = int(value)
         return info
+
+
+class Picture:
+    """Pixels of the screen within (left, top, width, height), read by their place on the
+    screen as (red, green, blue)."""
+
+    def __init__(self, geometry, rgb):
+        self.left, self.top, self.width, self.height = geometry
+        self._rgb = rgb
+
+    def pixel(self, x, y):
+        at = 3 * ((y - self.top) * self.width + (x - self.left))
+        return tuple(self._rgb[at:at + 3])
 
 
 def descendants(accessible):

@@ -135,35 +135,6 @@ DrawnSpan rowsInsideFrame(const QImage& drawn, const QRect& group, int column) {
     return rows;
 }
 
-// What an item shows, in device pixels of the window's drawing: the bounds of its indicator's
-// ink and of its text's, told apart by the first gap between them.
-struct ItemInk {
-    QRect indicator;
-    QRect text;
-};
-
-// The ink of the item at `item` in `drawn`, left of `column`: every pixel unlike the group's
-// inside in its row, which `column` shows.
-ItemInk inkOfItem(const QImage& drawn, const QRect& item, int column) {
-    ItemInk ink;
-    bool gapSeen = false;
-    for (int x = item.left(); x < std::min(item.right(), column); ++x) {
-        QRect inColumn;
-        for (int y = item.top(); y <= item.bottom(); ++y) {
-            if (drawn.pixel(x, y) != drawn.pixel(column, y)) {
-                inColumn |= QRect(x, y, 1, 1);
-            }
-        }
-        if (inColumn.isNull()) {
-            gapSeen = gapSeen || !ink.indicator.isNull();
-            continue;
-        }
-        QRect& part = gapSeen ? ink.text : ink.indicator;
-        part |= inColumn;
-    }
-    return ink;
-}
-
 // The size of the ink of `text` drawn whole in `font` at `scale`: what an item must show of it.
 QSize inkOfWholeText(const QString& text, const QFont& font, qreal scale) {
     const QFontMetrics metrics(font);
@@ -187,10 +158,6 @@ QSize inkOfWholeText(const QString& text, const QFont& font, qreal scale) {
     return ink.size();
 }
 
-// `rect` of a widget's coordinates in device pixels of a drawing at `scale`.
-QRect inDevicePixels(const QRect& rect, qreal scale) {
-    return QRectF(QPointF(rect.topLeft()) * scale, QSizeF(rect.size()) * scale).toAlignedRect();
-}
 } // namespace
 
 // The main window as a person uses it: what it shows at start, what the keys do and what a
@@ -353,14 +320,15 @@ void ZelpaTest::methodItemsShowWholeInEveryStyle() {
     const widgettesting::ScaledBy scaled(scale);
     showWindow();
     const QImage drawn = m_form->grab().toImage();
-    const QRect group = inDevicePixels(m_form->RadioGroup1->geometry(), scale);
+    const QRect group = widgettesting::inDevicePixels(m_form->RadioGroup1->geometry(), scale);
     // Beyond the caption's and the items' text, within the frame.
     const int column = group.right() - static_cast<int>(6 * scale);
     const DrawnSpan inside = rowsInsideFrame(drawn, group, column);
 
     for (const QRadioButton* item : itemsOf(*m_form)) {
-        const QRect place = inDevicePixels(item->geometry(), scale).translated(group.topLeft());
-        const ItemInk ink = inkOfItem(drawn, place, column);
+        const QRect place =
+            widgettesting::inDevicePixels(item->geometry(), scale).translated(group.topLeft());
+        const widgettesting::ItemInk ink = widgettesting::inkOfItem(drawn, place, column);
         const QSize text = inkOfWholeText(item->text(), item->font(), scale);
         const QString seen =
             QString("%1: indicator %2,%3 %4x%5, text %6,%7 %8x%9, inside rows %10-%11")

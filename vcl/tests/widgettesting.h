@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QHash>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
@@ -18,6 +20,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <functional>
 #include <private/qhighdpiscaling_p.h>
 #include <qpa/qplatformnativeinterface.h>
@@ -54,6 +57,57 @@ inline double contrastRatio(const QColor& a, const QColor& b) {
     };
     const auto [darker, lighter] = std::minmax({luminance(a), luminance(b)});
     return (lighter + 0.05) / (darker + 0.05);
+}
+
+// What an item shows, in device pixels of the window's drawing: the bounds of its indicator's
+// ink and of its text's, told apart by the first gap between them.
+struct ItemInk {
+    QRect indicator;
+    QRect text;
+};
+
+// The colour that most pixels of row `y` of `drawn` have from `left` to before `right`: the
+// background of what stands in that row.
+inline QRgb mostCommonColour(const QImage& drawn, int y, int left, int right) {
+    QHash<QRgb, int> seen;
+    for (int x = left; x < right; ++x) {
+        ++seen[drawn.pixel(x, y)];
+    }
+    return std::max_element(seen.constKeyValueBegin(), seen.constKeyValueEnd(),
+                            [](const auto& a, const auto& b) { return a.second < b.second; })
+        ->first;
+}
+
+// The ink of the item at `item` in `drawn`, left of `column`: every pixel unlike most of its
+// row there.
+inline ItemInk inkOfItem(const QImage& drawn, const QRect& item, int column) {
+    const int right = std::min(item.right() + 1, column);
+    std::vector<QRgb> background;
+    for (int y = item.top(); y <= item.bottom(); ++y) {
+        background.push_back(mostCommonColour(drawn, y, item.left(), right));
+    }
+    ItemInk ink;
+    bool gapSeen = false;
+    for (int x = item.left(); x < right; ++x) {
+        QRect inColumn;
+        for (int y = item.top(); y <= item.bottom(); ++y) {
+            if (drawn.pixel(x, y) != background[static_cast<std::size_t>(y - item.top())]) {
+                inColumn |= QRect(x, y, 1, 1);
+            }
+        }
+        if (inColumn.isNull()) {
+            gapSeen = gapSeen || !ink.indicator.isNull();
+            continue;
+        }
+        QRect& part = gapSeen ? ink.text : ink.indicator;
+        part |= inColumn;
+    }
+    return ink;
+}
+
+// `rect` of a widget's coordinates in device pixels of a drawing at `scale`.
+inline QRect inDevicePixels(const QRect& rect, qreal scale) {
+    return QRectF(QPointF(rect.topLeft()) * scale, QSizeF(rect.size()) * scale).toAlignedRect();
 }
 
 /// Whether `label` shows the style's stop icon.
