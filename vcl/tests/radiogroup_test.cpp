@@ -227,7 +227,11 @@ void RadioGroupTest::unselectedItemsRingStandsOutAgainstTheWindow_data() {
         const std::unique_ptr<QStyle> made(QStyleFactory::create(style));
         QTest::addRow("%s, light, the style's own", qPrintable(style))
             << style << made->standardPalette();
-        QTest::addRow("%s, Breeze Dark", qPrintable(style)) << style << breezeDarkPalette();
+        // The Windows Vista style draws its indicators from the system's theme, white whatever
+        // the palette: a dark palette is none of its.
+        if (style != QLatin1String("windowsvista")) {
+            QTest::addRow("%s, Breeze Dark", qPrintable(style)) << style << breezeDarkPalette();
+        }
     }
 }
 

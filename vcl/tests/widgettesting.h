@@ -79,7 +79,8 @@ inline QRgb mostCommonColour(const QImage& drawn, int y, int left, int right) {
 }
 
 // The ink of the item at `item` in `drawn`, left of `column`: every pixel unlike most of its
-// row there.
+// row there. The indicator ends at the first gap, or two pixels past the item's height where a
+// style draws it against its text.
 inline ItemInk inkOfItem(const QImage& drawn, const QRect& item, int column) {
     const int right = std::min(item.right() + 1, column);
     std::vector<QRgb> background;
@@ -95,8 +96,10 @@ inline ItemInk inkOfItem(const QImage& drawn, const QRect& item, int column) {
                 inColumn |= QRect(x, y, 1, 1);
             }
         }
+        const bool pastIndicator =
+            !ink.indicator.isNull() && x - ink.indicator.left() >= item.height() + 2;
+        gapSeen = gapSeen || (!ink.indicator.isNull() && (inColumn.isNull() || pastIndicator));
         if (inColumn.isNull()) {
-            gapSeen = gapSeen || !ink.indicator.isNull();
             continue;
         }
         QRect& part = gapSeen ? ink.text : ink.indicator;
