@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFontDatabase>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QWheelEvent>
@@ -12,6 +13,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <private/qhighdpiscaling_p.h>
+#include <qpa/qplatformscreen.h>
 #include <qpa/qplatformwindow.h>
 
 namespace vcl {
@@ -128,18 +131,43 @@ void TForm::setVisible(bool visible) {
 }
 
 // Centred on the area that spans all monitors, counted from that area's own corner: the
-// primary monitor need not stand at the desktop's top left. Qt places a window by the corner of
-// its own frame, which lies `beyondQtFrame` inside the outer rectangle.
-void TForm::placeOnDesktop(QPoint beyondQtFrame) {
-    const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
-    const QPoint corner(std::max(0, (desktop.width() - m_outerSize.width()) / 2),
-                        std::max(0, (desktop.height() - m_outerSize.height()) / 2));
-    move(desktop.topLeft() + corner + beyondQtFrame);
+// primary monitor need not stand at the desktop's top left. Before the window exists Qt places
+// it by the corner of its frame in device-independent pixels, which scaled by 1.25, 1.5 or 2
+// come a pixel or two from the centre; once it is framed it is placed again in device pixels.
+void TForm::placeOnDesktop() {
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    move(QHighDpi::fromNativePixels(outerCornerOnDesktop(primary->devicePixelRatio()), primary));
 }
 
-// Once the frame is known, the client area takes what the outer size leaves inside it. Where
-// the outer rectangle reaches past Qt's frame (on Windows), the window is centred again by that
-// rectangle: Qt's own placement before the frame was known went by its frame.
+// Where the outer rectangle's top left stands centred on the desktop, in device pixels: the
+// desktop as the monitors span it and the outer size rounded as a whole, halves dropped.
+QPoint TForm::outerCornerOnDesktop(qreal scale) const {
+    QRect desktop;
+    for (const QPlatformScreen* screen :
+         QGuiApplication::primaryScreen()->handle()->virtualSiblings()) {
+        desktop |= screen->geometry();
+    }
+    const QSize outer = (QSizeF(m_outerSize) * scale).toSize();
+    return desktop.topLeft() + QPoint(std::max(0, (desktop.width() - outer.width()) / 2),
+                                      std::max(0, (desktop.height() - outer.height()) / 2));
+}
+
+// Places the framed window exactly, in device pixels: Qt's frame, whose corner the windowing
+// system is given, lies `beyondQtFrame` inside the outer rectangle (on Windows).
+void TForm::placeOnDesktopExactly(const QMargins& beyondQtFrame) {
+    QWindow* window = windowHandle();
+    if (!window || !window->handle()) {
+        return;
+    }
+    const QPoint corner = outerCornerOnDesktop(window->devicePixelRatio()) +
+                          QPoint(beyondQtFrame.left(), beyondQtFrame.top());
+    window->setFramePosition(QHighDpi::fromNativePixels(corner, window->screen()));
+    QPlatformWindow* native = window->handle();
+    native->setGeometry(QRect(corner, native->geometry().size()));
+}
+
+// Once the frame is known, the client area takes what the outer size leaves inside it, and a
+// centred window is centred again by its outer rectangle in device pixels.
 void TForm::fitFrameToOuterSize() {
     const QWindow* window = windowHandle();
     if (m_frameFitted || !m_shown || !window || !window->handle()) {
@@ -153,8 +181,10 @@ void TForm::fitFrameToOuterSize() {
     m_frameFitted = true;
     const qreal scale = window->devicePixelRatio();
     resize(clientSizeWithin(frame, scale));
-    if (!beyond.isNull() && m_position == poDesktopCenter) {
-        placeOnDesktop((QPointF(beyond.left(), beyond.top()) / scale).toPoint());
+    if (m_position == poDesktopCenter) {
+        // Once a showing under way has set Qt's own position of the window.
+        QMetaObject::invokeMethod(
+            this, [this, beyond] { placeOnDesktopExactly(beyond); }, Qt::QueuedConnection);
     }
 }
 

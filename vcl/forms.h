@@ -161,7 +161,9 @@ protected:
 private:
     QString fontName() const { return m_fontName; }
     void setFontName(const QString& name);
-    void placeOnDesktop(QPoint beyondQtFrame = {});
+    void placeOnDesktop();
+    QPoint outerCornerOnDesktop(qreal scale) const;
+    void placeOnDesktopExactly(const QMargins& beyondQtFrame);
     void fitFrameToOuterSize();
     QSize clientSizeWithin(const QMargins& frame, qreal scale) const;
     bool isControl(const QObject* object) const;
