@@ -79,16 +79,15 @@ inline QRgb mostCommonColour(const QImage& drawn, int y, int left, int right) {
 }
 
 // The ink of the item at `item` in `drawn`, left of `column`: every pixel unlike most of its
-// row there. The indicator ends at the first gap, or two pixels past the item's height where a
-// style draws it against its text.
+// row there. The indicator ends at the first gap, or a pixel past the item's height where a
+// style draws it against its text (the run up to the gap is then longer than two indicators).
 inline ItemInk inkOfItem(const QImage& drawn, const QRect& item, int column) {
     const int right = std::min(item.right() + 1, column);
     std::vector<QRgb> background;
     for (int y = item.top(); y <= item.bottom(); ++y) {
         background.push_back(mostCommonColour(drawn, y, item.left(), right));
     }
-    ItemInk ink;
-    bool gapSeen = false;
+    std::vector<QRect> columns;
     for (int x = item.left(); x < right; ++x) {
         QRect inColumn;
         for (int y = item.top(); y <= item.bottom(); ++y) {
@@ -96,14 +95,17 @@ inline ItemInk inkOfItem(const QImage& drawn, const QRect& item, int column) {
                 inColumn |= QRect(x, y, 1, 1);
             }
         }
-        const bool pastIndicator =
-            !ink.indicator.isNull() && x - ink.indicator.left() >= item.height() + 2;
-        gapSeen = gapSeen || (!ink.indicator.isNull() && (inColumn.isNull() || pastIndicator));
-        if (inColumn.isNull()) {
-            continue;
-        }
-        QRect& part = gapSeen ? ink.text : ink.indicator;
-        part |= inColumn;
+        columns.push_back(inColumn);
+    }
+    const auto inked = [](const QRect& inColumn) { return !inColumn.isNull(); };
+    const auto first = std::find_if(columns.begin(), columns.end(), inked);
+    auto split = std::find_if_not(first, columns.end(), inked);
+    if (split - first > 2 * item.height()) {
+        split = first + item.height() + 1;
+    }
+    ItemInk ink;
+    for (auto at = first; at != columns.end(); ++at) {
+        (at < split ? ink.indicator : ink.text) |= *at;
     }
     return ink;
 }
