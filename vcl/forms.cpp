@@ -131,12 +131,15 @@ void TForm::setVisible(bool visible) {
 }
 
 // Centred on the area that spans all monitors, counted from that area's own corner: the
-// primary monitor need not stand at the desktop's top left. Before the window exists Qt places
-// it by the corner of its frame in device-independent pixels, which scaled by 1.25, 1.5 or 2
-// come a pixel or two from the centre; once it is framed it is placed again in device pixels.
-void TForm::placeOnDesktop() {
+// primary monitor need not stand at the desktop's top left. Qt places a window by the corner of
+// its own frame, which lies `beyondQtFrame` inside the outer rectangle (on Windows), in
+// device-independent pixels; on X and offscreen, scaled by 1.25, 1.5 or 2, these come a pixel
+// or two from the centre, and there the window is placed again in device pixels once framed.
+void TForm::placeOnDesktop(const QMargins& beyondQtFrame) {
     const QScreen* primary = QGuiApplication::primaryScreen();
-    move(QHighDpi::fromNativePixels(outerCornerOnDesktop(primary->devicePixelRatio()), primary));
+    const QPoint corner = outerCornerOnDesktop(primary->devicePixelRatio()) +
+                          QPoint(beyondQtFrame.left(), beyondQtFrame.top());
+    move(QHighDpi::fromNativePixels(corner, primary));
 }
 
 // Where the outer rectangle's top left stands centred on the desktop, in device pixels: the
@@ -152,15 +155,24 @@ QPoint TForm::outerCornerOnDesktop(qreal scale) const {
                                       std::max(0, (desktop.height() - outer.height()) / 2));
 }
 
-// Places the framed window exactly, in device pixels: Qt's frame, whose corner the windowing
-// system is given, lies `beyondQtFrame` inside the outer rectangle (on Windows).
-void TForm::placeOnDesktopExactly(const QMargins& beyondQtFrame) {
+// A centred window is placed exactly once it is framed and in its normal state: started
+// maximised or minimised, once it is first restored; and after a showing under way has set Qt's
+// own position of the window.
+void TForm::placeOnDesktopExactlySoon() {
+    if (m_position == poDesktopCenter && m_frameFitted && !m_placedExactly &&
+        windowState() == Qt::WindowNoState) {
+        QMetaObject::invokeMethod(this, &TForm::placeOnDesktopExactly, Qt::QueuedConnection);
+    }
+}
+
+// Places the framed window exactly, by the corner of its frame in device pixels.
+void TForm::placeOnDesktopExactly() {
     QWindow* window = windowHandle();
-    if (!window || !window->handle()) {
+    if (m_placedExactly || windowState() != Qt::WindowNoState || !window || !window->handle()) {
         return;
     }
-    const QPoint corner = outerCornerOnDesktop(window->devicePixelRatio()) +
-                          QPoint(beyondQtFrame.left(), beyondQtFrame.top());
+    m_placedExactly = true;
+    const QPoint corner = outerCornerOnDesktop(window->devicePixelRatio());
     window->setFramePosition(QHighDpi::fromNativePixels(corner, window->screen()));
     QPlatformWindow* native = window->handle();
     native->setGeometry(QRect(corner, native->geometry().size()));
@@ -181,11 +193,15 @@ void TForm::fitFrameToOuterSize() {
     m_frameFitted = true;
     const qreal scale = window->devicePixelRatio();
     resize(clientSizeWithin(frame, scale));
-    if (m_position == poDesktopCenter) {
-        // Once a showing under way has set Qt's own position of the window.
-        QMetaObject::invokeMethod(
-            this, [this, beyond] { placeOnDesktopExactly(beyond); }, Qt::QueuedConnection);
+#ifdef _WIN32
+    // Windows takes Qt's placement as asked: it reports the window centred at 96, 120 and 144
+    // dpi. Where the outer rectangle reaches past Qt's frame, it is centred by that rectangle.
+    if (!beyond.isNull() && m_position == poDesktopCenter) {
+        placeOnDesktop(beyond);
     }
+#else
+    placeOnDesktopExactlySoon();
+#endif
 }
 
 // The client size that the outer size leaves inside `frame`, which the windowing system gives
@@ -213,6 +229,11 @@ bool TForm::event(QEvent* event) {
     case QEvent::WindowActivate:
         fitFrameToOuterSize();
         break;
+#ifndef _WIN32
+    case QEvent::WindowStateChange:
+        placeOnDesktopExactlySoon();
+        break;
+#endif
     default:
         break;
     }
