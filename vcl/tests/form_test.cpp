@@ -61,6 +61,8 @@ private slots:
     void formFitsItsFrameToTheDesignedSize();
 #ifdef _WIN32
     void formKeepsTheRectangleThatWindowsGivesItAfterItsFirstShowing();
+    void formStartedMaximisedOrMinimisedIsRestoredCentred_data();
+    void formStartedMaximisedOrMinimisedIsRestoredCentred();
 #endif
     void scrollBarsAppearWhenTheClientAreaIsSmallerThanTheControls_data();
     void scrollBarsAppearWhenTheClientAreaIsSmallerThanTheControls();
@@ -261,6 +263,28 @@ void FormTest::formKeepsTheRectangleThatWindowsGivesItAfterItsFirstShowing() {
     const QSize client = dragged.size().shrunkBy(platformrects::frame(window.form));
     QCOMPARE(clientSize(window.form), client);
     QTRY_COMPARE(window.form.size(), client);
+}
+
+void FormTest::formStartedMaximisedOrMinimisedIsRestoredCentred_data() {
+    QTest::addColumn<Qt::WindowState>("state");
+    QTest::newRow("maximised") << Qt::WindowMaximized;
+    QTest::newRow("minimised") << Qt::WindowMinimized;
+}
+
+// Started as a shortcut set to run maximised or minimised starts it, then restored, the window
+// stands where a normal start puts it.
+void FormTest::formStartedMaximisedOrMinimisedIsRestoredCentred() {
+    QFETCH(Qt::WindowState, state);
+    // Centred on the virtual X server's screen of 800 x 600.
+    const QRect centred(204, 249, 392, 102);
+    TestForm window;
+    window.form.SetPosition(vcl::TForm::poDesktopCenter);
+    window.form.setWindowState(state);
+    window.form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window.form) || state == Qt::WindowMinimized);
+    QTest::qWait(100);
+    window.form.setWindowState(Qt::WindowNoState);
+    QTRY_COMPARE(outerRect(window.form), centred);
 }
 #endif
 
