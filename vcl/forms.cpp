@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numeric>
 #include <private/qhighdpiscaling_p.h>
 #include <qpa/qplatformscreen.h>
 #include <qpa/qplatformwindow.h>
@@ -145,11 +146,12 @@ void TForm::placeOnDesktop(const QMargins& beyondQtFrame) {
 // Where the outer rectangle's top left stands centred on the desktop, in device pixels: the
 // desktop as the monitors span it and the outer size rounded as a whole, halves dropped.
 QPoint TForm::outerCornerOnDesktop(qreal scale) const {
-    QRect desktop;
-    for (const QPlatformScreen* screen :
-         QGuiApplication::primaryScreen()->handle()->virtualSiblings()) {
-        desktop |= screen->geometry();
-    }
+    const QList<QPlatformScreen*> screens =
+        QGuiApplication::primaryScreen()->handle()->virtualSiblings();
+    const QRect desktop = std::accumulate(screens.begin(), screens.end(), QRect(),
+                                          [](const QRect& spanned, const QPlatformScreen* screen) {
+                                              return spanned | screen->geometry();
+                                          });
     const QSize outer = (QSizeF(m_outerSize) * scale).toSize();
     return desktop.topLeft() + QPoint(std::max(0, (desktop.width() - outer.width()) / 2),
                                       std::max(0, (desktop.height() - outer.height()) / 2));

@@ -3,6 +3,7 @@
 #include "vcl/tests/widgettesting.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QRadioButton>
 #include <QSettings>
 #include <QStyle>
@@ -44,7 +45,7 @@ double weakestSideOfTheRing(const QImage& image, const QColor& against) {
 // desktop's scheme; Qt for Windows has no KDE theme, and there the scheme's colours are put into
 // a palette by their roles.
 QPalette breezeDarkPalette() {
-    const QString folder = QStringLiteral(":/breeze-dark");
+    const QString folder = QFileInfo(QFINDTESTDATA("breeze-dark/kdeglobals")).path();
 #ifdef _WIN32
     QSettings scheme(folder + "/kdeglobals", QSettings::IniFormat);
     const auto colour = [&scheme](const char* key) {

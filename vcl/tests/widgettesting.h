@@ -100,7 +100,7 @@ inline ItemInk inkOfItem(const QImage& drawn, const QRect& item, int column) {
     const auto inked = [](const QRect& inColumn) { return !inColumn.isNull(); };
     const auto first = std::find_if(columns.begin(), columns.end(), inked);
     auto split = std::find_if_not(first, columns.end(), inked);
-    if (split - first > 2 * item.height()) {
+    if (split - first > 2L * item.height()) {
         split = first + item.height() + 1;
     }
     ItemInk ink;
