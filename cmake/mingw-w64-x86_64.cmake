@@ -21,8 +21,8 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 # Debian's wine64 package installs its loader and server outside PATH.
 find_program(ZELPA_WINE64 NAMES wine64 HINTS /usr/lib/wine)
 find_program(ZELPA_WINESERVER NAMES wineserver64 wineserver HINTS /usr/lib/wine)
-# They run in the machine's one Wine prefix, beside Zelpa's other caches (wine-run.sh).
+# They run in the machine's one Wine prefix, beside Zelpa's other caches (tests/desktop/wine-run.sh).
 if(ZELPA_WINE64 AND ZELPA_WINESERVER)
-    set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/wine-run.sh" "${ZELPA_WINE64}"
+    set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/../tests/desktop/wine-run.sh" "${ZELPA_WINE64}"
                                       "${ZELPA_WINESERVER}")
 endif()

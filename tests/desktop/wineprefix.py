@@ -1,10 +1,10 @@
 """The machine's Wine prefix and the environment that Zelpa's programs run under Wine with, for
-cmake/wine-run.sh and winesession alike.
+tests/desktop/wine-run.sh and winesession alike.
 
 Setting up a Wine prefix takes longer than most tests, so one is set up per machine and Wine
 version, in the cache folder: in a folder of its own first, renamed into place once complete, so
 that no run ever sees half a prefix. Its lock file is held while it is set up, and while the
-server that cmake/wine-run.sh shares between programs starts in it.
+server that tests/desktop/wine-run.sh shares between programs starts in it.
 
     python3 -m desktop.wineprefix [--server] WINE WINESERVER
 

@@ -1,4 +1,4 @@
-"""Windows programs under Wine on the desktop of xsession (run under scripts/xsession.sh, which
+"""Windows programs under Wine on the desktop of xsession (run under tests/desktop/xsession.sh, which
 gives it a virtual X server and a session bus of its own).
 
 Each session runs in a copy of the machine's Wine prefix (wineprefix) of its own: tests that run
@@ -17,7 +17,7 @@ from . import wineprefix, xsession
 
 # What Debian's Wine prints when, now and then, it fails to start a program at all: it cannot
 # place the page of shared user data in the new process, and ends it with exit code 1 before
-# the program has run (see cmake/wine-run.sh).
+# the program has run (see tests/desktop/wine-run.sh).
 NOT_STARTED = "failed to map the shared user data"
 # Wine's start of a program in a fresh prefix takes some seconds.
 START_TIMEOUT = 60.0

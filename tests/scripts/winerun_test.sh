@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# cmake/wine-run.sh runs a program once more only when Wine did not start it (no output, exit
+# tests/desktop/wine-run.sh runs a program once more only when Wine did not start it (no output, exit
 # code 1, Wine's message that it could not place the shared user data), and says why; a program
 # that ran is run once, whatever its end. Wine is a stand-in (fakewine.sh) that behaves as each
 # case asks.

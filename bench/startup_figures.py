@@ -2,7 +2,7 @@
 """Measures how long the program takes from its start to its window shown, and how much
 resident memory it holds with the window idle, on a virtual display.
 
-    PYTHONPATH=tests scripts/xsession.sh /usr/bin/python3 scripts/startup_figures.py ZELPA \
+    PYTHONPATH=tests tests/desktop/xsession.sh /usr/bin/python3 bench/startup_figures.py ZELPA \
         [--runs N]
 
 Each run starts the program under /usr/bin/time -v, takes the time until the window is mapped

@@ -14,7 +14,7 @@ wine=$1
 wineserver=$2
 shift 2
 unset DISPLAY WAYLAND_DISPLAY
-environment=$(PYTHONPATH="$(dirname "${BASH_SOURCE[0]}")/../tests" \
+environment=$(PYTHONPATH="$(dirname "${BASH_SOURCE[0]}")/.." \
     python3 -m desktop.wineprefix --server "$wine" "$wineserver")
 while IFS= read -r variable; do
     export "${variable?}"

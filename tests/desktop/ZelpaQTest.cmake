@@ -27,7 +27,7 @@ function(zelpa_add_qtest name)
 endfunction()
 
 # Built for Windows, the program runs under Wine with Qt's windows platform, on a virtual X server
-# of 800 x 600 of its own (scripts/xsession.sh), so that the Windows integration is what it tests
+# of 800 x 600 of its own (xsession.sh), so that the Windows integration is what it tests
 # (tests/windows/qtest_under_wine.py); the screens of SCREENS do not apply there. Its Wine prefix
 # has the window's font, MS Sans Serif, as Windows has it: Wine's own bitmaps of it.
 function(zelpa_add_qtest_under_wine name)
@@ -36,7 +36,7 @@ function(zelpa_add_qtest_under_wine name)
     set(output ${CMAKE_CURRENT_BINARY_DIR}/${name})
     file(MAKE_DIRECTORY ${output})
     add_test(NAME ${name}
-             COMMAND ${PROJECT_SOURCE_DIR}/scripts/xsession.sh --screen 800x600
+             COMMAND ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/xsession.sh --screen 800x600
                      --log ${output}/session.log ${ZELPA_SYSTEM_PYTHON}
                      ${PROJECT_SOURCE_DIR}/tests/windows/qtest_under_wine.py
                      --font ${ZELPA_WINE_MS_SANS_SERIF} ${ZELPA_WINE64} ${ZELPA_WINESERVER} $<TARGET_FILE:${name}> ${output})

@@ -3,7 +3,7 @@
 # that start a Wayland compositor of their own (tests/e2e/wayland_test.py), so that any number
 # can run at once. The accessibility bus that the session bus starts keeps its socket in the
 # runtime folder. What the bus (and the services it starts) print goes to the log file.
-#     scripts/waylandsession.sh [--log FILE] COMMAND [ARGUMENT...]
+#     tests/desktop/waylandsession.sh [--log FILE] COMMAND [ARGUMENT...]
 set -uo pipefail
 
 log=/dev/null

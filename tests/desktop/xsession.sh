@@ -6,7 +6,7 @@
 # yet and runs again on a display started anew.
 # What the server and the bus (and the services it starts) print goes to the log file, not
 # among what the command prints.
-#     scripts/xsession.sh [--screen WIDTHxHEIGHT] [--log FILE] COMMAND [ARGUMENT...]
+#     tests/desktop/xsession.sh [--screen WIDTHxHEIGHT] [--log FILE] COMMAND [ARGUMENT...]
 set -uo pipefail
 
 screen=1024x768

@@ -1,9 +1,9 @@
 #!/usr/bin/python3
 """Shows Zelpa's window where there is no display, as scripts/run.sh does: on a desktop of its
-own (run it under scripts/xsession.sh) it enters 1000 and presses Pocitej as a person would,
+own (run it under xsession.sh) it enters 1000 and presses Pocitej as a person would,
 saves a screenshot of the window, closes it and prints the count shown.
 
-    PYTHONPATH=tests scripts/xsession.sh scripts/show_window.py ZELPA SCREENSHOT
+    PYTHONPATH=tests tests/desktop/xsession.sh tests/desktop/show_window.py ZELPA SCREENSHOT
 """
 
 import argparse
