@@ -1,4 +1,4 @@
-"""Windows programs under Wine on the desktop of xsession (run under tests/desktop/xsession.sh, which
+"""Windows programs under Wine on the desktop of xsession (run under xsession.sh, which
 gives it a virtual X server and a session bus of its own).
 
 Each session runs in a copy of the machine's Wine prefix (wineprefix) of its own: tests that run
