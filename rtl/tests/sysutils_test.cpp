@@ -23,8 +23,9 @@ template <typename TableRow> std::string rowName(const testing::TestParamInfo<Ta
     return info.param.name;
 }
 
-// Failure messages name the row of any table here instead of dumping its bytes.
-using conversiontable::PrintTo;
+// Failure messages name the row of any table here instead of dumping its bytes: GoogleTest
+// finds the function by argument-dependent lookup, which clang-tidy does not follow.
+using conversiontable::PrintTo; // NOLINT(misc-unused-using-decls)
 
 // --- StrToInt: texts it converts, with the value each gives -------------------------------
 
