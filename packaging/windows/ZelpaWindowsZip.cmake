@@ -1,5 +1,5 @@
 # Zelpa for Windows as CPack makes it: a zip to run without installing and an installer
-# (cmake/ZelpaWindowsInstaller.cmake), both holding Zelpa.exe, stripped and linked statically
+# (ZelpaWindowsInstaller.cmake), both holding Zelpa.exe, stripped and linked statically
 # with Qt, so that it needs only Windows' own DLLs, with the licence texts that the static link
 # asks for (scripts/windows-qt.sh put them beside the Qt it built). Qt's Czech translation is
 # inside Zelpa.exe (app/CMakeLists.txt).
@@ -24,5 +24,7 @@ set(CPACK_PACKAGE_VERSION ${ZELPA_VERSION})
 set(CPACK_PACKAGE_FILE_NAME Zelpa-${ZELPA_VERSION}-win64)
 set(CPACK_STRIP_FILES ON)
 include(ZelpaPackageTimes)
+# Zelpa.exe finished (aligned, checksummed and, with a certificate, signed) before the times.
+list(PREPEND CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/windows/finish-staged.cmake)
 include(ZelpaWindowsInstaller)
 include(CPack)
