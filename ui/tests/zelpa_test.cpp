@@ -108,12 +108,12 @@ void putStandInsInto(TForm1& form, std::vector<std::int64_t> clock) {
 
 // The main window as a person uses it: what it shows at start, what the keys do and what a
 // click on "Pocitej" shows, on the offscreen platform with one screen of 800 x 600.
-class ZelpaTest : public QObject {
+class ZelpaTest : public widgettesting::ApplicationFixture {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
+    void init() override;
+    void cleanup() override;
 
     void startUpShowsTheWindowAsDesignedAndEndsWithZero();
     void controlStandsWhereDesigned_data();
@@ -146,13 +146,12 @@ private:
     void showWindow();
     void showCount();
 
-    std::unique_ptr<vcl::TApplication> m_application;
     std::unique_ptr<TForm1> m_form;
     std::vector<std::pair<QString, QString>> m_errorBoxes;
 };
 
 void ZelpaTest::init() {
-    m_application = std::make_unique<vcl::TApplication>();
+    ApplicationFixture::init();
     m_errorBoxes.clear();
     m_application->ShowErrorBox = [this](vcl::TErrorBox& box) {
         QCOMPARE(box.MessageText()->textFormat(), Qt::PlainText);
@@ -162,7 +161,7 @@ void ZelpaTest::init() {
 
 void ZelpaTest::cleanup() {
     m_form.reset();
-    m_application.reset();
+    ApplicationFixture::cleanup();
     Form1 = nullptr;
 }
 

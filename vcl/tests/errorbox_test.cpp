@@ -12,7 +12,6 @@
 #include <QTest>
 #include <algorithm>
 #include <functional>
-#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -24,13 +23,10 @@ using widgettesting::TestForm;
 
 // TErrorBox: modal over the window, its message broken into lines and shown whole within the
 // screen, closed by its OK button.
-class ErrorBoxTest : public QObject {
+class ErrorBoxTest : public widgettesting::ApplicationFixture {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
-
     void errorBoxBlocksTheWindowAndGivesTheFocusBack();
     void errorBoxBreaksLinesAtSpacesElseAnywhere_data();
     void errorBoxBreaksLinesAtSpacesElseAnywhere();
@@ -43,18 +39,7 @@ private slots:
     void errorBoxCopiesTheSelectionElseTheWholeMessage();
     void errorBoxClosesByItsKeysAfterASelection_data();
     void errorBoxClosesByItsKeysAfterASelection();
-
-private:
-    std::unique_ptr<vcl::TApplication> m_application;
 };
-
-void ErrorBoxTest::init() {
-    m_application = std::make_unique<vcl::TApplication>();
-}
-
-void ErrorBoxTest::cleanup() {
-    m_application.reset();
-}
 
 void ErrorBoxTest::errorBoxBlocksTheWindowAndGivesTheFocusBack() {
     TestForm window;
