@@ -1,5 +1,7 @@
 #include "vcl/stdctrls.h"
 
+#include "vcl/forms.h"
+
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
