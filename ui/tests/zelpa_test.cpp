@@ -59,9 +59,9 @@ struct CounterCall {
 // What Label1 and Label2 showed when the clock was read.
 using LabelsAtReading = std::pair<QString, QString>;
 
-// Stand-ins for the counters and the clock of a window (TCalculateCalls): each counter gives a
-// count of its own, the clock gives the readings set, and everything they were asked is
-// recorded. The window takes plain functions, so what they share lives here.
+// Stand-ins for the counters and the clock that a window calls: each counter gives a count of
+// its own, the clock gives the readings set, and everything they were asked is recorded. The
+// window takes plain functions, so what they share lives here.
 struct StandIns {
     static constexpr int kBruteForceCount = 11;
     static constexpr int kOptimizedCount = 22;
@@ -121,6 +121,7 @@ private slots:
     void methodItemsStandInOneColumn();
     void tabRunsFromEditToButtonToSelectedItemAndBack_data();
     void tabRunsFromEditToButtonToSelectedItemAndBack();
+    void windowCallsTheCountersAndTheClockOfItsLayers();
 
     // Stand-ins first: with the methods swapped, the large counts of the third would not end.
     void clickRunsTheChosenCounterOnTheAmount_data();
@@ -310,6 +311,14 @@ void ZelpaTest::clickShowsTheCountAndTheTime() {
     }
     QCOMPARE(m_form->Label1->x(), 272);
     QCOMPARE(m_form->Label2->x(), 112);
+}
+
+// The click tests put stand-ins in; what a window calls unless told otherwise is checked here.
+void ZelpaTest::windowCallsTheCountersAndTheClockOfItsLayers() {
+    const TForm1 form;
+    QVERIFY(form.CountBruteForce == &coincount::CountBruteForce);
+    QVERIFY(form.CountOptimized == &coincount::CountOptimized);
+    QVERIFY(form.Time == &rtl::Time);
 }
 
 void ZelpaTest::clickRunsTheChosenCounterOnTheAmount_data() {
