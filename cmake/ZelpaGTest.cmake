@@ -2,8 +2,6 @@
 # it from the source that Debian's googletest package ships, since the installed libraries are
 # built for this machine only. Either way the tests link GTest::gtest and GTest::gtest_main.
 if(CMAKE_CROSSCOMPILING)
-    set(ZELPA_GTEST_SOURCE_DIR /usr/src/googletest
-        CACHE PATH "GoogleTest source tree that cross builds compile")
     set(INSTALL_GTEST OFF)
     add_subdirectory(${ZELPA_GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL
                      SYSTEM)
