@@ -9,5 +9,8 @@ set(CPACK_MODULE_PATH ${PROJECT_SOURCE_DIR}/packaging/windows)
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/packaging/windows/CPackOptions.cmake)
 set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
 set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/app/icons/mainicon.ico)
-# The numbers of the installer's own version resource, which wants four.
+# The installer's own version resource: its numbers, which it wants four, and its copyright.
 set(CPACK_NSIS_ZELPA_FILE_VERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.0)
+set(CPACK_NSIS_ZELPA_COPYRIGHT ${ZELPA_COPYRIGHT})
+# The uninstaller and the installer finished as Zelpa.exe is (packaging/windows/finish.sh).
+set(CPACK_NSIS_ZELPA_FINISH ${PROJECT_SOURCE_DIR}/packaging/windows/finish.sh)

@@ -24,5 +24,7 @@ set(CPACK_PACKAGE_VERSION ${ZELPA_VERSION})
 set(CPACK_PACKAGE_FILE_NAME Zelpa-${ZELPA_VERSION}-win64)
 set(CPACK_STRIP_FILES ON)
 include(ZelpaPackageTimes)
+# Zelpa.exe finished (aligned, checksummed and, with a certificate, signed) before the times.
+list(PREPEND CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/windows/finish-staged.cmake)
 include(ZelpaWindowsInstaller)
 include(CPack)

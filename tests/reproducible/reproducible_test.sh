@@ -4,6 +4,8 @@
 # made: the packages with their SHA256SUMS, and the Zelpa.exe of the Windows build before it was
 # stripped. The second clone (clones.sh) is built with another umask and locale and, through
 # faketime, 400 days later; the two run side by side. Where they differ, diffoscope says how.
+# The winget manifest of the first run is checked against the installer of that run
+# (winget_manifest_check.py).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/clones.sh"
 make_clones
@@ -32,3 +34,4 @@ if ! diff <(made "$first") <(made "$second"); then
     fail "the two runs made different packages"
 fi
 cat "$first/build/dist/SHA256SUMS"
+python3 "$source/tests/reproducible/winget_manifest_check.py" "$first/build/dist"
