@@ -29,11 +29,19 @@ trap 'stop_server; rm -rf "$runtime"' EXIT
 export XDG_RUNTIME_DIR=$runtime XAUTHORITY=$runtime/Xauthority
 unset DISPLAY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
 
-# An X authority file of one cookie that holds whatever the display's number (its address and
-# number left empty): the number is known only once the server has taken it.
+# An X authority file of one cookie that holds whatever the display's number (its number left
+# empty): the number is known only once the server has taken it. It is written for any address
+# (the libraries of X and Qt take that) and for this host's name, the only one that
+# python-xlib matches (tests/desktop/dragsource.py).
 write_cookie() {
-    { printf '\377\377\0\0\0\0\0\022MIT-MAGIC-COOKIE-1\0\020' && head -c 16 /dev/urandom; } \
-        >"$XAUTHORITY"
+    local host cookie=$runtime/cookie
+    host=$(uname -n)
+    head -c 16 /dev/urandom >"$cookie" || return 1
+    {
+        printf '\377\377\0\0\0\0\0\022MIT-MAGIC-COOKIE-1\0\020' && cat "$cookie"
+        printf '\001\0\0%b%s\0\0\0\022MIT-MAGIC-COOKIE-1\0\020' "\\0$(printf %o "${#host}")" "$host" &&
+            cat "$cookie"
+    } >"$XAUTHORITY"
 }
 
 # Starts Xvfb and exports DISPLAY once it accepts connections, within a minute. The server

@@ -58,10 +58,9 @@ TApplication::TApplication()
         QApplication::setWindowIcon(QIcon(QLatin1String(kMainIcon)));
     }
     QAccessible::installFactory(&PlatformAccessible);
+    // Qt's translation sets the application's direction, which Qt's own menus and the error
+    // box follow; the form keeps its own (TForm).
     installQtTranslation(this);
-    // The window's texts are Czech whatever the locale: it stays left to right also where
-    // Qt's translation (Hebrew, Arabic) would turn the application around.
-    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
     Application = this;
 }
 

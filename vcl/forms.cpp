@@ -73,6 +73,9 @@ TForm::TForm(QWidget* parent)
     : QWidget(parent)
     , m_horzScrollBar(new QScrollBar(Qt::Horizontal, this))
     , m_vertScrollBar(new QScrollBar(Qt::Vertical, this)) {
+    // The window's texts are Czech whatever the locale: it and its controls stay left to right
+    // where Qt's translation (Hebrew, Arabic) turns the application around.
+    setLayoutDirection(Qt::LeftToRight);
     for (QScrollBar* bar : {m_horzScrollBar, m_vertScrollBar}) {
         bar->hide();
         bar->setFocusPolicy(Qt::NoFocus);

@@ -18,7 +18,8 @@ int TextHeight(const QFont& font);
 // A window of the program with the platform's defaults: a sizeable frame, the window's font
 // for every control, scroll bars that appear when the client area is smaller than the
 // controls (moved by their arrows and the mouse wheel, and so that a control that takes the
-// focus comes into view), and an outer size, frame included, as designed.
+// focus comes into view), an outer size, frame included, as designed, and a layout left to
+// right under every locale.
 class TForm : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QString Caption READ windowTitle WRITE setWindowTitle)

@@ -3,6 +3,7 @@
 #include "vcl/tests/widgettesting.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTest>
@@ -225,9 +226,11 @@ public:
 
 } // namespace
 
-// The window, its radio items and the error box stay left to right.
+// The window and its radio items stay left to right; Qt's own context menus and the error box,
+// its buttons included, are turned around with the application.
 void ApplicationTest::windowStaysLeftToRightUnderARightToLeftTranslation() {
     TestForm window;
+    window.label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     window.show();
     RightToLeftTranslation translation;
     QCoreApplication::installTranslator(&translation);
@@ -235,14 +238,20 @@ void ApplicationTest::windowStaysLeftToRightUnderARightToLeftTranslation() {
     QCOMPARE(QCoreApplication::translate("QGuiApplication", "QT_LAYOUT_DIRECTION"), "RTL");
 
     const vcl::TErrorBox box(QStringLiteral("caption"), QStringLiteral("message"), &window.form);
-    QCOMPARE(QGuiApplication::layoutDirection(), Qt::LeftToRight);
-    QList<const QWidget*> widgets{&window.form, &box};
-    for (const QWidget* parent :
-         {static_cast<const QWidget*>(&window.form), static_cast<const QWidget*>(&box)}) {
-        widgets.append(parent->findChildren<const QWidget*>());
+    QCOMPARE(QGuiApplication::layoutDirection(), Qt::RightToLeft);
+    for (const QWidget* widget : window.form.findChildren<const QWidget*>()) {
+        if (widget->window() == &window.form) {
+            QVERIFY2(widget->isLeftToRight(), widget->metaObject()->className());
+        }
     }
-    for (const QWidget* widget : widgets) {
-        QVERIFY2(widget->isLeftToRight(), widget->metaObject()->className());
+    QVERIFY(window.form.isLeftToRight());
+    QVERIFY(box.isRightToLeft());
+    QVERIFY(box.Buttons()->isRightToLeft());
+    for (QWidget* control :
+         {static_cast<QWidget*>(window.before), static_cast<QWidget*>(window.label)}) {
+        QMenu* menu = widgettesting::openContextMenu(control);
+        QVERIFY2(menu && menu->isRightToLeft(), control->metaObject()->className());
+        menu->close();
     }
     QCoreApplication::removeTranslator(&translation);
 }

@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTest>
@@ -20,12 +21,14 @@
 #include <functional>
 #include <memory>
 #include <private/qhighdpiscaling_p.h>
+#include <qpa/qplatformdrag.h>
 #include <qpa/qplatformnativeinterface.h>
+#include <qpa/qwindowsysteminterface.h>
 #include <utility>
 #include <vector>
 
-// What the widget tests share: a click, a drag and a context menu as the windowing system
-// delivers them, acting from within a modal loop, what an error box showed, a window of
+// What the widget tests share: a click, a drag, a drop and a context menu as the windowing
+// system delivers them, acting from within a modal loop, what an error box showed, a window of
 // controls built in code, the display scaled or its offscreen screens laid out anew, and the
 // application object that each test function runs with.
 namespace widgettesting {
@@ -133,6 +136,33 @@ inline void chooseFromContextMenu(QWidget* target, const QString& item) {
     QVERIFY2(action, qPrintable(item));
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
     QVERIFY(!menu->isVisible());
+}
+
+// What a window answered to a drag and drop: the action it offered while the text was over it
+// and the one it took the drop with, Qt::IgnoreAction where it refused.
+struct DropAnswers {
+    Qt::DropAction whileOver = Qt::IgnoreAction;
+    Qt::DropAction dropped = Qt::IgnoreAction;
+};
+
+/// Drags `text` from another program onto `point` of `target` and drops it there, as the
+/// windowing system delivers a drag and a drop to the window, the source offering `offered`
+/// and the user holding `modifiers` (Shift asks for a move).
+inline DropAnswers dropThroughWindow(QWidget* target, QPoint point, const QString& text,
+                                     Qt::DropActions offered,
+                                     Qt::KeyboardModifiers modifiers = {}) {
+    QWindow* window = target->window()->windowHandle();
+    const QPoint at = target->mapTo(target->window(), point);
+    QMimeData dragged;
+    dragged.setText(text);
+    const auto action = [](const QPlatformDropQtResponse& answer) {
+        return answer.isAccepted() ? answer.acceptedAction() : Qt::IgnoreAction;
+    };
+    const QPlatformDragQtResponse over = QWindowSystemInterface::handleDrag(
+        window, &dragged, at, offered, Qt::LeftButton, modifiers);
+    const QPlatformDropQtResponse dropped = QWindowSystemInterface::handleDrop(
+        window, &dragged, at, offered, Qt::LeftButton, modifiers);
+    return {.whileOver = action(over), .dropped = action(dropped)};
 }
 
 // Runs an action once the event loop turns, for instance within a modal loop or the message
