@@ -64,7 +64,10 @@ protected:
 private:
     QString fontName() const { return m_fontName; }
     void setFontName(const QString& name);
-    void placeOnDesktop(QPoint beyondQtFrame = {});
+    void placeOnDesktop(const QMargins& beyondQtFrame = {});
+    QPoint outerCornerOnDesktop(qreal scale) const;
+    void placeOnDesktopExactlySoon();
+    void placeOnDesktopExactly();
     void fitFrameToOuterSize();
     QSize clientSizeWithin(const QMargins& frame, qreal scale) const;
     bool isControl(const QObject* object) const;
@@ -80,6 +83,7 @@ private:
     bool m_shown = false;
     QSize m_outerSize;
     bool m_frameFitted = false;
+    bool m_placedExactly = false;
     QScrollBar* m_horzScrollBar = nullptr;
     QScrollBar* m_vertScrollBar = nullptr;
     QPoint m_scrollOffset;

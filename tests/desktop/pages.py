@@ -105,16 +105,16 @@ class Desktop:
         left, top, width, height = geometry
         path = Path(path)
         path.parent.mkdir(parents=True, exist_ok=True)
-        self.pixels(geometry)
+        crop = f"{width}x{height}+{left}+{top}"
+        self.picture(geometry)
         # Without the date chunks, the same pixels give the same file.
-        self._session.run("import", "-window", "root", "-crop", f"{width}x{height}+{left}+{top}",
-                          "+repage", "-strip", "-define", "png:exclude-chunks=date,time",
-                          str(path))
+        self._session.run("import", "-window", "root", "-crop", crop, "+repage", "-strip",
+                          "-define", "png:exclude-chunks=date,time", str(path))
         return path
 
-    def pixels(self, geometry):
+    def picture(self, geometry):
         """What the screen shows within (left, top, width, height), once two captures in a row
-        agree: rows of (red, green, blue) values, top to bottom."""
+        agree (a repaint may still be on its way)."""
         left, top, width, height = geometry
         crop = f"{width}x{height}+{left}+{top}"
 
@@ -129,9 +129,7 @@ class Desktop:
             return captures[-2] == captures[-1]
 
         wait_until(settled, "the screen to settle")
-        raw = captures[-1]
-        return [[tuple(raw[(row * width + column) * 3:(row * width + column) * 3 + 3])
-                 for column in range(width)] for row in range(height)]
+        return Picture(geometry, captures[-1])
 
     def _parent(self, window):
         tree = self._session.run("xwininfo", "-tree", "-id", str(window)) or ""
@@ -151,6 +149,24 @@ class Desktop:
             if value.strip().lstrip("-").isdigit():
                 info[key] = int(value)
         return info
+
+
+class Picture:
+    """Pixels of the screen within (left, top, width, height), read by their place on the
+    screen as (red, green, blue)."""
+
+    def __init__(self, geometry, rgb):
+        self.left, self.top, self.width, self.height = geometry
+        self._rgb = rgb
+
+    def pixel(self, x, y):
+        at = 3 * ((y - self.top) * self.width + (x - self.left))
+        return tuple(self._rgb[at:at + 3])
+
+    def rows(self):
+        """Every pixel, as rows from top to bottom."""
+        return [[self.pixel(x, y) for x in range(self.left, self.left + self.width)]
+                for y in range(self.top, self.top + self.height)]
 
 
 def descendants(accessible):

@@ -113,7 +113,7 @@ def test_qt_menus_and_the_error_box_follow_the_direction_of_the_locale(start_zel
     puts its message beside the icon on the other side; the window stays as it is (above)."""
     zelpa = start_zelpa(environment=locale(language))
     menu = zelpa.open_context_menu(zelpa.amount_field())
-    item = zelpa.desktop.pixels(extents(menu.item_without_shortcut()))
+    item = zelpa.desktop.picture(extents(menu.item_without_shortcut())).rows()
     menu.close()
     zelpa.enter_amount("x")
     zelpa.press_count()

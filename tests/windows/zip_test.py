@@ -200,8 +200,8 @@ def test_closing_the_window_ends_the_process_with_exit_code_0(zelpa):
     (7, {"_NET_WM_STATE_HIDDEN"}),
     (2, {"_NET_WM_STATE_HIDDEN"}),
 ], ids=["maximised", "minimised without activation", "minimised"])
-def test_a_start_asking_for_a_maximised_or_minimised_window_opens_it_so(
-        session, executable, pytestconfig, request, show, states):
+def test_a_start_asking_for_a_maximised_or_minimised_window_opens_it_so_and_restores_it_centred(
+        session, executable, pytestconfig, request, output, show, states):
     launch = [pytestconfig.getoption("showlaunch"), show]
     zelpa = ZelpaUnderWine(session, executable, f"{request.node.name}.log", launch)
     try:
@@ -209,6 +209,11 @@ def test_a_start_asking_for_a_maximised_or_minimised_window_opens_it_so(
             return window_states(session, zelpa.window)
 
         wait_until(lambda: states <= given(), lambda: f"{sorted(states)} among {sorted(given())}")
+        # Restored, it stands where a normal start puts it.
+        restored = window_rects(session, pytestconfig.getoption("windowprobe"), "Zelpa",
+                                output / "logs" / f"{request.node.name}-windowprobe.log",
+                                restore=True)
+        assert restored.outer == restored.centred(392, 102)
         session.run("wmctrl", "-i", "-c", str(zelpa.window))
         assert zelpa.process.wait(timeout=xsession.STEP_TIMEOUT) == 0
     finally:

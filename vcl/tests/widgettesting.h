@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QHash>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
@@ -18,6 +20,8 @@
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <private/qhighdpiscaling_p.h>
@@ -46,6 +50,75 @@ struct ShownBox {
     /// The window that the box belongs to.
     const QWidget* owner = nullptr;
 };
+
+/// The contrast of two colours as WCAG defines it, from 1 (the same) to 21 (black and white).
+inline double contrastRatio(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& colour) {
+        const auto linear = [](double channel) {
+            return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+               0.0722 * linear(colour.blueF());
+    };
+    const auto [darker, lighter] = std::minmax({luminance(a), luminance(b)});
+    return (lighter + 0.05) / (darker + 0.05);
+}
+
+// What an item shows, in device pixels of the window's drawing: the bounds of its indicator's
+// ink and of its text's, told apart by the first gap between them.
+struct ItemInk {
+    QRect indicator;
+    QRect text;
+};
+
+// The colour that most pixels of row `y` of `drawn` have from `left` to before `right`: the
+// background of what stands in that row.
+inline QRgb mostCommonColour(const QImage& drawn, int y, int left, int right) {
+    QHash<QRgb, int> seen;
+    for (int x = left; x < right; ++x) {
+        ++seen[drawn.pixel(x, y)];
+    }
+    return std::max_element(seen.constKeyValueBegin(), seen.constKeyValueEnd(),
+                            [](const auto& a, const auto& b) { return a.second < b.second; })
+        ->first;
+}
+
+// The ink of the item at `item` in `drawn`, left of `column`: every pixel unlike most of its
+// row there. The indicator ends at the first gap, or a pixel past the item's height where a
+// style draws it against its text (the run up to the gap is then longer than two indicators).
+inline ItemInk inkOfItem(const QImage& drawn, const QRect& item, int column) {
+    const int right = std::min(item.right() + 1, column);
+    std::vector<QRgb> background;
+    for (int y = item.top(); y <= item.bottom(); ++y) {
+        background.push_back(mostCommonColour(drawn, y, item.left(), right));
+    }
+    std::vector<QRect> columns;
+    for (int x = item.left(); x < right; ++x) {
+        QRect inColumn;
+        for (int y = item.top(); y <= item.bottom(); ++y) {
+            if (drawn.pixel(x, y) != background[static_cast<std::size_t>(y - item.top())]) {
+                inColumn |= QRect(x, y, 1, 1);
+            }
+        }
+        columns.push_back(inColumn);
+    }
+    const auto inked = [](const QRect& inColumn) { return !inColumn.isNull(); };
+    const auto first = std::find_if(columns.begin(), columns.end(), inked);
+    auto split = std::find_if_not(first, columns.end(), inked);
+    if (split - first > 2L * item.height()) {
+        split = first + item.height() + 1;
+    }
+    ItemInk ink;
+    for (auto at = first; at != columns.end(); ++at) {
+        (at < split ? ink.indicator : ink.text) |= *at;
+    }
+    return ink;
+}
+
+// `rect` of a widget's coordinates in device pixels of a drawing at `scale`.
+inline QRect inDevicePixels(const QRect& rect, qreal scale) {
+    return QRectF(QPointF(rect.topLeft()) * scale, QSizeF(rect.size()) * scale).toAlignedRect();
+}
 
 /// Whether `label` shows the style's stop icon.
 inline bool showsStopIcon(const QLabel& label) {
