@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # The Debian package as the README's package workflow makes it:
-#   deb_test.sh CMAKE CPACK SOURCE_DIR SCRATCH_DIR VERSION APPSTREAM_ID QT_VERSION
+#   deb_test.sh CMAKE CPACK SOURCE_DIR SCRATCH_DIR VERSION APPSTREAM_ID DEPENDS RECOMMENDS
 # builds SOURCE_DIR with the release preset in SCRATCH_DIR/release (kept between runs, so that a
 # second run builds only what changed) and makes the package with CPack; checks its control
-# fields (the Qt 6 runtime, the very Qt version it was built with, and the window's font among
-# its dependencies), that apt can resolve them, and unpacks it into a scratch root to check the
-# files, the changelog and the manual page and start the program. lintian, Debian's own check of
-# a package, finds no tag at all, down to the informational and pedantic ones, and Debian's
-# hardening-check finds the executable built as Debian hardens its packages.
+# fields (the Qt 6 runtime that dpkg-shlibdeps finds, and every entry of the DEPENDS and
+# RECOMMENDS that the build gives CPack), that apt can resolve them, and unpacks it into a
+# scratch root to check the files, the changelog and the manual page and start the program.
+# lintian, Debian's own check of a package, finds no tag at all, down to the informational and
+# pedantic ones, and Debian's hardening-check finds the executable built as Debian hardens its
+# packages.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/installed_tree.sh"
-cmake=$1 cpack=$2 source=$3 scratch=$4 version=$5 appstream_id=$6 qt_version=$7
+cmake=$1 cpack=$2 source=$3 scratch=$4 version=$5 appstream_id=$6 depends=$7 recommends=$8
 
 # Whether a dependency list such as "libc6 (>= 2.34), libqt6core6 (>= 6.4.0)" names a package.
 depends_on() {
@@ -23,22 +24,30 @@ depends_on() {
     return 1
 }
 
+# Whether the package's control field holds every entry of a list, versions and all.
+holds_entries() {
+    local deb=$1 field=$2 list=$3 entry entries value
+    [[ -n $list ]] || fail "the build gives no $field to check"
+    value=$(dpkg-deb -f "$deb" "$field")
+    IFS=, read -ra entries <<<"$list"
+    for entry in "${entries[@]}"; do
+        entry=${entry# }
+        [[ ", $value," == *", $entry,"* ]] || fail "$field does not hold $entry: $value"
+    done
+}
+
 check_control_fields() {
-    local deb=$1 depends
+    local deb=$1 found
     [[ $(dpkg-deb -f "$deb" Package) == zelpa ]] || fail "the package is not called zelpa"
     [[ $(dpkg-deb -f "$deb" Version) == "$version" ]] || fail "the package is not version $version"
     [[ $(dpkg-deb -f "$deb" Architecture) == "$(dpkg --print-architecture)" ]] ||
         fail "the package is not for $(dpkg --print-architecture)"
-    depends=$(dpkg-deb -f "$deb" Depends)
-    for package in libqt6widgets6 libqt6gui6 libqt6core6 libstdc++6 libc6 fonts-liberation; do
-        depends_on "$depends" "$package" || fail "Depends does not name $package: $depends"
+    found=$(dpkg-deb -f "$deb" Depends)
+    for package in libqt6widgets6 libqt6gui6 libqt6core6 libstdc++6 libc6; do
+        depends_on "$found" "$package" || fail "Depends does not name $package: $found"
     done
-    [[ ", $depends," == *", qt6-base-abi (= $qt_version),"* ]] ||
-        fail "Depends does not hold the Qt it was built with, qt6-base-abi (= $qt_version): $depends"
-    for package in qt6-translations-l10n qt6-wayland; do
-        depends_on "$(dpkg-deb -f "$deb" Recommends)" "$package" ||
-            fail "Recommends does not name $package: $(dpkg-deb -f "$deb" Recommends)"
-    done
+    holds_entries "$deb" Depends "$depends"
+    holds_entries "$deb" Recommends "$recommends"
 }
 
 # The software centre and the package describe the same release.
