@@ -3,8 +3,6 @@
 # built for this machine only. Either way the tests link GTest::gtest and GTest::gtest_main.
 #   zelpa_discover_gtests(TARGET) adds the tests that the program TARGET lists.
 if(CMAKE_CROSSCOMPILING)
-    set(ZELPA_GTEST_SOURCE_DIR /usr/src/googletest
-        CACHE PATH "GoogleTest source tree that cross builds compile")
     set(INSTALL_GTEST OFF)
     add_subdirectory(${ZELPA_GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL
                      SYSTEM)
