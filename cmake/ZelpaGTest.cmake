@@ -4,8 +4,6 @@
 #   zelpa_discover_gtests(TARGET [ARGS...]) adds the tests that the program TARGET lists, with
 #   gtest_discover_tests' ARGS (such as PROPERTIES LABELS ...).
 if(CMAKE_CROSSCOMPILING)
-    set(ZELPA_GTEST_SOURCE_DIR /usr/src/googletest
-        CACHE PATH "GoogleTest source tree that cross builds compile")
     set(INSTALL_GTEST OFF)
     add_subdirectory(${ZELPA_GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL
                      SYSTEM)

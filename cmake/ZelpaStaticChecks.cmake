@@ -4,8 +4,6 @@
 # the C++ files in git, flake8 over the Python files in git and shellcheck over its shell scripts.
 # They read the headers that uic and moc make, so the target `autogen` (the preset's
 # CMAKE_GLOBAL_AUTOGEN_TARGET) is all that has to be built before them.
-option(ZELPA_STATIC_CHECKS
-       "Run clang-tidy, cppcheck, clang-format, flake8 and shellcheck as tests" OFF)
 if(NOT ZELPA_STATIC_CHECKS)
     return()
 endif()

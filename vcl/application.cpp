@@ -1,4 +1,4 @@
-#include "vcl/forms.h"
+#include "vcl/application.h"
 
 #ifdef ZELPA_X11_CLOSE_REQUESTS
 #include "vcl/closerequests.h"
@@ -7,6 +7,7 @@
 #include "vcl/accessibility.h"
 #include "vcl/displayopening.h"
 #include "vcl/errorbox.h"
+#include "vcl/forms.h"
 #include "vcl/qttranslation.h"
 #include "vcl/showcommand.h"
 

@@ -1,5 +1,6 @@
 #include "vcl/stdctrls.h"
 
+#include "vcl/forms.h"
 #include "vcl/textmenu.h"
 
 #include <QClipboard>

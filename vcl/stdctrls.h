@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vcl/forms.h"
+#include "vcl/methodbinding.h"
 
 #include <QClipboard>
 #include <QLabel>

@@ -10,18 +10,17 @@
 #include <QTest>
 #include <cstddef>
 #include <functional>
-#include <memory>
 #include <vector>
 
 // Amounts a person can paste or drop into the window, however unlikely: each must give either the
 // right count or the error box quoting the text exactly and as plain text, and the window must
 // count as usual afterwards.
-class HostileInputTest : public QObject {
+class HostileInputTest : public widgettesting::ApplicationFixture {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
+    void init() override;
+    void cleanup() override;
 
     void pastedAmountGivesTheCountOrQuotesItExactly_data();
     void pastedAmountGivesTheCountOrQuotesItExactly();
@@ -33,7 +32,6 @@ private:
     void paste(const QString& text);
     void clickCount();
 
-    std::unique_ptr<vcl::TApplication> m_application;
     // The error boxes, read while they were up.
     std::vector<widgettesting::ShownBox> m_boxes;
 };
@@ -71,8 +69,8 @@ void dropAfterTheText(const QString& text) {
 } // namespace
 
 void HostileInputTest::init() {
+    ApplicationFixture::init();
     m_boxes.clear();
-    m_application = std::make_unique<vcl::TApplication>();
     m_application->ShowErrorBox = [this](vcl::TErrorBox& box) { showAndRead(box); };
     m_application->CreateForm(Form1);
     Form1->show();
@@ -80,7 +78,7 @@ void HostileInputTest::init() {
 }
 
 void HostileInputTest::cleanup() {
-    m_application.reset();
+    ApplicationFixture::cleanup();
     Form1 = nullptr;
 }
 

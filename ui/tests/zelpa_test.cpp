@@ -62,9 +62,9 @@ struct CounterCall {
 // What Label1 and Label2 showed when the clock was read.
 using LabelsAtReading = std::pair<QString, QString>;
 
-// Stand-ins for the counters and the clock of a window (TCalculateCalls): each counter gives a
-// count of its own, the clock gives the readings set, and everything they were asked is
-// recorded. The window takes plain functions, so what they share lives here.
+// Stand-ins for the counters and the clock that a window calls: each counter gives a count of
+// its own, the clock gives the readings set, and everything they were asked is recorded. The
+// window takes plain functions, so what they share lives here.
 struct StandIns {
     static constexpr int kBruteForceCount = 11;
     static constexpr int kOptimizedCount = 22;
@@ -162,12 +162,12 @@ QSize inkOfWholeText(const QString& text, const QFont& font, qreal scale) {
 
 // The main window as a person uses it: what it shows at start, what the keys do and what a
 // click on "Pocitej" shows, on the offscreen platform with one screen of 800 x 600.
-class ZelpaTest : public QObject {
+class ZelpaTest : public widgettesting::ApplicationFixture {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
+    void init() override;
+    void cleanup() override;
 
     void startUpShowsTheWindowAsDesignedAndEndsWithZero();
     void controlStandsWhereDesigned_data();
@@ -177,6 +177,7 @@ private slots:
     void methodItemsShowWholeInEveryStyle();
     void tabRunsFromEditToButtonToSelectedItemAndBack_data();
     void tabRunsFromEditToButtonToSelectedItemAndBack();
+    void windowCallsTheCountersAndTheClockOfItsLayers();
 
     // Stand-ins first: with the methods swapped, the large counts of the third would not end.
     void clickRunsTheChosenCounterOnTheAmount_data();
@@ -202,13 +203,12 @@ private:
     void showWindow();
     void showCount();
 
-    std::unique_ptr<vcl::TApplication> m_application;
     std::unique_ptr<TForm1> m_form;
     std::vector<std::pair<QString, QString>> m_errorBoxes;
 };
 
 void ZelpaTest::init() {
-    m_application = std::make_unique<vcl::TApplication>();
+    ApplicationFixture::init();
     m_errorBoxes.clear();
     m_application->ShowErrorBox = [this](vcl::TErrorBox& box) {
         QCOMPARE(box.MessageText()->textFormat(), Qt::PlainText);
@@ -218,7 +218,7 @@ void ZelpaTest::init() {
 
 void ZelpaTest::cleanup() {
     m_form.reset();
-    m_application.reset();
+    ApplicationFixture::cleanup();
     Form1 = nullptr;
 }
 
@@ -422,6 +422,14 @@ void ZelpaTest::clickShowsTheCountAndTheTime() {
     }
     QCOMPARE(m_form->Label1->x(), 272);
     QCOMPARE(m_form->Label2->x(), 112);
+}
+
+// The click tests put stand-ins in; what a window calls unless told otherwise is checked here.
+void ZelpaTest::windowCallsTheCountersAndTheClockOfItsLayers() {
+    const TForm1 form;
+    QVERIFY(form.CountBruteForce == &coincount::CountBruteForce);
+    QVERIFY(form.CountOptimized == &coincount::CountOptimized);
+    QVERIFY(form.Time == &rtl::Time);
 }
 
 void ZelpaTest::clickRunsTheChosenCounterOnTheAmount_data() {

@@ -10,12 +10,10 @@
 #include <QTranslator>
 #include <memory>
 #include <stdexcept>
-#include <vector>
 
 namespace {
 
 using widgettesting::recordInto;
-using widgettesting::ShownBox;
 using widgettesting::TestForm;
 
 // A window whose construction fails.
@@ -28,13 +26,10 @@ public:
 
 // The application object: its title and style, the windows it creates, the program's entry it
 // runs and the message loop that the main window ends.
-class ApplicationTest : public QObject {
+class ApplicationTest : public widgettesting::ApplicationFixture {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
-
     void titleIsTheExecutableNameCutAtItsFirstDot_data();
     void titleIsTheExecutableNameCutAtItsFirstDot();
     void applicationIsNamedByItsTitle();
@@ -48,21 +43,7 @@ private slots:
     void errorBoxBelongsToTheActiveWindowElseToTheMainWindow_data();
     void errorBoxBelongsToTheActiveWindowElseToTheMainWindow();
     void windowStaysLeftToRightUnderARightToLeftTranslation();
-
-private:
-    // Declared first, so that it outlives the application whose displays record into it.
-    std::vector<ShownBox> m_shown;
-    std::unique_ptr<vcl::TApplication> m_application;
 };
-
-void ApplicationTest::init() {
-    m_application = std::make_unique<vcl::TApplication>();
-}
-
-void ApplicationTest::cleanup() {
-    m_application.reset();
-    m_shown.clear();
-}
 
 void ApplicationTest::titleIsTheExecutableNameCutAtItsFirstDot_data() {
     QTest::addColumn<QString>("exePath");

@@ -7,7 +7,6 @@
 #include <QKeySequence>
 #include <QTest>
 #include <functional>
-#include <memory>
 
 namespace {
 
@@ -16,29 +15,15 @@ using widgettesting::TestForm;
 } // namespace
 
 // TEdit: what goes into the field when a text is pasted or dropped.
-class EditTest : public QObject {
+class EditTest : public widgettesting::ApplicationFixture {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
-
     void editPastesTheFirstLineOnly_data();
     void editPastesTheFirstLineOnly();
     void editTakesTheFirstLineOfADrop_data();
     void editTakesTheFirstLineOfADrop();
-
-private:
-    std::unique_ptr<vcl::TApplication> m_application;
 };
-
-void EditTest::init() {
-    m_application = std::make_unique<vcl::TApplication>();
-}
-
-void EditTest::cleanup() {
-    m_application.reset();
-}
 
 namespace {
 

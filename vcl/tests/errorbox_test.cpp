@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
-#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -28,13 +27,10 @@ using widgettesting::TestForm;
 
 // TErrorBox: modal over the window, its message broken into lines and shown whole within the
 // screen, closed by its OK button.
-class ErrorBoxTest : public QObject {
+class ErrorBoxTest : public widgettesting::ApplicationFixture {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
-
     void errorBoxBlocksTheWindowAndGivesTheFocusBack();
     void errorBoxBreaksLinesAtSpacesElseAnywhere_data();
     void errorBoxBreaksLinesAtSpacesElseAnywhere();
@@ -52,18 +48,7 @@ private slots:
     void errorBoxClosesByItsKeysAfterASelection_data();
     void errorBoxClosesByItsKeysAfterASelection();
     void errorBoxMessageMenuCopiesAndSelectsAllAndEscapeClosesTheMenuOnly();
-
-private:
-    std::unique_ptr<vcl::TApplication> m_application;
 };
-
-void ErrorBoxTest::init() {
-    m_application = std::make_unique<vcl::TApplication>();
-}
-
-void ErrorBoxTest::cleanup() {
-    m_application.reset();
-}
 
 void ErrorBoxTest::errorBoxBlocksTheWindowAndGivesTheFocusBack() {
     TestForm window;

@@ -16,7 +16,6 @@
 #include <QTest>
 #include <QWindow>
 #include <map>
-#include <memory>
 #include <qpa/qplatformscreen.h>
 #include <qpa/qplatformwindow.h>
 #include <qpa/qwindowsysteminterface.h>
@@ -46,13 +45,10 @@ HWND windowOf(const QWidget& form) {
 } // namespace
 
 // TForm: its font, its place on the desktop, its frame and its scroll bars.
-class FormTest : public QObject {
+class FormTest : public widgettesting::ApplicationFixture {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
-
     void formTakesItsFontFromNameAndHeight();
     void formIsCentredOnTheDesktopAtItsFirstShowing_data();
     void formIsCentredOnTheDesktopAtItsFirstShowing();
@@ -74,18 +70,7 @@ private slots:
     void mouseWheelScrollsTheControls();
     void controlTakingTheFocusIsScrolledIntoView_data();
     void controlTakingTheFocusIsScrolledIntoView();
-
-private:
-    std::unique_ptr<vcl::TApplication> m_application;
 };
-
-void FormTest::init() {
-    m_application = std::make_unique<vcl::TApplication>();
-}
-
-void FormTest::cleanup() {
-    m_application.reset();
-}
 
 // The face named where Qt can show it at the height, else one that stands in for it at that
 // height: under Wine with Windows' own MS Sans Serif, bitmaps that Qt cannot size right, and

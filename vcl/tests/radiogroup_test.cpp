@@ -74,13 +74,10 @@ QPalette breezeDarkPalette() {
 
 // TRadioGroup: its items in one column, which of them it selects and how the keys move
 // through them.
-class RadioGroupTest : public QObject {
+class RadioGroupTest : public widgettesting::ApplicationFixture {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
-
     void radioGroupStacksItsItemsInOneColumn_data();
     void radioGroupStacksItsItemsInOneColumn();
     void radioGroupSelectsOnlyItemsItHas_data();
@@ -90,18 +87,7 @@ private slots:
     void arrowKeysMoveTheSelectionAndTheTabStop();
     void unselectedItemsRingStandsOutAgainstTheWindow_data();
     void unselectedItemsRingStandsOutAgainstTheWindow();
-
-private:
-    std::unique_ptr<vcl::TApplication> m_application;
 };
-
-void RadioGroupTest::init() {
-    m_application = std::make_unique<vcl::TApplication>();
-}
-
-void RadioGroupTest::cleanup() {
-    m_application.reset();
-}
 
 void RadioGroupTest::radioGroupStacksItsItemsInOneColumn_data() {
     QTest::addColumn<qreal>("scale");

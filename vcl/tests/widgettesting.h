@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <private/qhighdpiscaling_p.h>
 #include <qpa/qplatformdrag.h>
 #include <qpa/qplatformnativeinterface.h>
@@ -32,7 +33,8 @@
 
 // What the widget tests share: a click, a drag, a drop and a context menu as the windowing
 // system delivers them, acting from within a modal loop, what an error box showed, a window of
-// controls built in code, and the display scaled or its offscreen screens laid out anew.
+// controls built in code, the display scaled or its offscreen screens laid out anew, and the
+// application object that each test function runs with.
 namespace widgettesting {
 
 // What an error box showed.
@@ -144,6 +146,24 @@ inline ShownBox readBox(const vcl::TErrorBox& box) {
 inline vcl::TApplication::TErrorDisplay recordInto(std::vector<ShownBox>& shown) {
     return [&shown](const vcl::TErrorBox& box) { shown.push_back(readBox(box)); };
 }
+
+// The base of a widget test program: each test function runs with an application object of
+// its own, made before it and destroyed after it with the windows it owns, so that no window,
+// error display or setting of one test function reaches the next. A program that prepares
+// more overrides init() and cleanup() and calls these.
+class ApplicationFixture : public QObject {
+    Q_OBJECT
+
+protected slots:
+    virtual void init();
+    virtual void cleanup();
+
+protected:
+    // Declared first, so that it outlives the application whose displays record into it.
+    /// The boxes that error displays recording into it (recordInto) showed in this test function.
+    std::vector<ShownBox> m_shown;
+    std::unique_ptr<vcl::TApplication> m_application;
+};
 
 /// Clicks the middle of `target` through its window, as the windowing system delivers a
 /// click, so that a modal box blocks it.

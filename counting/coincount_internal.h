@@ -5,10 +5,16 @@
 
 #include <cstdint>
 
-// The machine code that CountOptimized sums its formula with. The program takes the fastest
-// path the processor runs, chosen once; tests and the benchmark name a path to check or time
-// each one.
+// What the counters are made of, for their tests and the benchmark; the program calls only
+// coincount.h. The range guard, and the machine code that CountOptimized sums its formula
+// with: the program takes the fastest path the processor runs, chosen once; tests and the
+// benchmark name a path to check or time each one.
 namespace coincount {
+
+/// The range guard that both counters pass an amount through first: throws std::out_of_range
+/// for an amount outside -2147483648 ... 2147483647. The count of the largest amount takes
+/// days, so tests ask the guard itself whether it takes that amount.
+void RequireCountableAmount(std::int64_t amount);
 
 enum class FormulaPath {
     Scalar, ///< two streams of 64-bit products in general registers, on every processor
