@@ -29,34 +29,40 @@ std::string withoutLeadingZeros(std::string digits) {
 }
 
 std::optional<std::int32_t> decimalValue(bool negative, const std::string& digits) {
-    if (digits.size() > 10)
+    if (digits.size() > 10) {
         return std::nullopt;
+    }
     const long long magnitude = std::stoll(digits);
     const long long value = negative ? -magnitude : magnitude;
-    if (value < -2147483648LL || value > 2147483647LL)
+    if (value < -2147483648LL || value > 2147483647LL) {
         return std::nullopt;
+    }
     return static_cast<std::int32_t>(value);
 }
 
 std::optional<std::int32_t> hexadecimalValue(const std::string& digits) {
-    if (digits.size() > 8)
+    if (digits.size() > 8) {
         return std::nullopt;
+    }
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(std::stoul(digits, nullptr, 16)));
 }
 
 // The value the text stands for, or nothing when it is not an amount.
 std::optional<std::int32_t> expectedValue(const std::string& text) {
     std::smatch parts;
-    if (!std::regex_match(text, parts, amountSyntax()))
+    if (!std::regex_match(text, parts, amountSyntax())) {
         return std::nullopt;
-    if (parts[2].matched)
+    }
+    if (parts[2].matched) {
         return decimalValue(parts[1] == "-", withoutLeadingZeros(parts[2]));
+    }
     return hexadecimalValue(withoutLeadingZeros(parts[3]));
 }
 
 void require(bool holds, const char* what) {
-    if (holds)
+    if (holds) {
         return;
+    }
     std::fprintf(stderr, "strtoint_fuzzer: %s\n", what);
     std::abort();
 }

@@ -1,24 +1,26 @@
 #!/usr/bin/env bash
-# Installs the Debian packages of scripts/packages.txt that are not installed yet:
-#   deps.sh run    what building and running the program needs
-#   deps.sh test   that and what the tests and the Windows builds add
-#   deps.sh        the same as test
+# Installs the Debian packages of scripts/packages.txt that are not installed yet, of the list
+# named and every list above it:
+#   deps.sh build      what building the program and its Debian package needs
+#   deps.sh run        that and what running it on a desktop adds
+#   deps.sh headless   that and what showing it where there is no display adds
+#   deps.sh test       all of that and what the tests and the Windows builds add (the default)
 # Does nothing (and needs no root) when all of them are there.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
-case ${1:-test} in
-run) lists=run ;;
-test) lists='run|test' ;;
-*) echo "usage: $0 [run|test]" >&2; exit 2 ;;
+last=${1:-test}
+case $last in
+build | run | headless | test) ;;
+*) echo "usage: $0 [build|run|headless|test]" >&2; exit 2 ;;
 esac
 
-# The packages under the headings [run] and [test] whose names match `lists`.
+# The packages under the headings of packages.txt, from the first down to [$last].
 listed_packages() {
-    awk -v lists="^($lists)\$" '
-        /^\[.*\]$/ { heading = substr($0, 2, length($0) - 2); next }
+    awk -v last="$last" '
+        /^\[.*\]$/ { if (reached) exit; reached = ($0 == "[" last "]"); next }
         /^#/ || /^[[:space:]]*$/ { next }
-        heading ~ lists { print $1 }' "$here/packages.txt"
+        { print $1 }' "$here/packages.txt"
 }
 
 missing=()

@@ -30,8 +30,8 @@ fail() {
     exit 1
 }
 
-scripts/deps.sh test
-
+# What can fail at once comes before the packages that the builds need are installed.
+command -v git >/dev/null || fail "git is needed to read the commit and its tag"
 [[ -z $(git status --porcelain) ]] ||
     fail "the tree has changes that no commit holds: $(git status --short)"
 version=$(sed -n 's/^project(Zelpa VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
@@ -55,6 +55,7 @@ if [[ -n ${ZELPA_SIGN_PKCS12:-} ]]; then
         fail "ZELPA_SIGN_PKCS12 is given without ZELPA_SIGN_PASSWORD_FILE or ZELPA_SIGN_PASSWORD"
     echo "=== the Windows files signed with the certificate of $ZELPA_SIGN_PKCS12"
 fi
+scripts/deps.sh test
 
 SOURCE_DATE_EPOCH=$(git log -1 --format=%ct HEAD)
 export SOURCE_DATE_EPOCH TZ=UTC
@@ -99,6 +100,8 @@ debian_version=$(sed -n 's/^zelpa_\(.*\)_[a-z0-9]*\.deb$/\1/p' <(ls "$dist"))
 git archive --format=tar.gz --prefix="zelpa-$debian_version/" \
     --output="$dist/zelpa-$debian_version.tar.gz" "$source_ref"
 
-(cd "$dist" && LC_ALL=C ls | grep -vx SHA256SUMS | xargs sha256sum >SHA256SUMS)
+sums=$(cd "$dist" && find . -maxdepth 1 -type f -printf '%P\0' | LC_ALL=C sort -z |
+    xargs -0 sha256sum)
+echo "$sums" >"$dist/SHA256SUMS"
 echo "=== $dist, from $(git rev-parse "$source_ref")"
-(cd "$dist" && LC_ALL=C ls -l --time-style=+ | awk 'NR > 1 { printf "%10d  %s\n", $5, $NF }')
+(cd "$dist" && find . -maxdepth 1 -type f -printf '%10s  %P\n' | LC_ALL=C sort -k 2)

@@ -5,12 +5,19 @@
 # run the program on (tests/desktop), which calls nothing here.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
-scripts/deps.sh run
+# The packages of the list that the way it is shown needs (scripts/packages.txt).
+if [[ -n ${DISPLAY:-} || -n ${WAYLAND_DISPLAY:-} ]]; then
+    display=desktop
+    scripts/deps.sh run
+else
+    display=virtual
+    scripts/deps.sh headless
+fi
 cmake --preset release >/dev/null
 cmake --build --preset release --target zelpa
 program=build/release/app/zelpa
 
-if [[ -n ${DISPLAY:-} || -n ${WAYLAND_DISPLAY:-} ]]; then
+if [[ $display == desktop ]]; then
     exec "$program"
 fi
 echo "There is no display here (neither DISPLAY nor WAYLAND_DISPLAY is set), so the window" \

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs the tests in stages, each a workflow preset of CMakePresets.json (configure,
 # build, ctest): the static checks, the debug build, the same tests under the address and
-# undefined-behaviour sanitizers, a bounded fuzz run of the integer conversion, the README's run
-# and package commands in a root that holds only the run list's packages, and the counters
+# undefined-behaviour sanitizers, a bounded fuzz run of the integer conversion, the README's
+# package and run commands in roots that hold only their package lists' packages, the counters
 # and run-time routines built for Windows (MinGW-w64) with their tests under Wine, then the
 # program for Windows against the Qt for Windows that scripts/windows-qt.sh builds once per
 # machine: its widget tests, its zip and the zip's Zelpa.exe under Wine; last, the release
@@ -14,7 +14,7 @@
 # ZELPA_WERROR=ON makes compiler warnings fatal. ctest runs as many tests at once as nproc gives
 # cores, unless CTEST_PARALLEL_LEVEL says otherwise.
 set -uo pipefail
-cd "$(dirname "${BASH_SOURCE[0]}")/.."
+cd "$(dirname "${BASH_SOURCE[0]}")/.." || exit
 
 stages=("$@")
 ((${#stages[@]})) || stages=(static dev asan fuzz fresh mingw windows reproducible)

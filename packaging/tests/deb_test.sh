@@ -10,6 +10,7 @@
 # pedantic ones, and Debian's hardening-check finds the executable built as Debian hardens its
 # packages.
 set -euo pipefail
+# shellcheck source=installed_tree.sh
 source "$(dirname "${BASH_SOURCE[0]}")/installed_tree.sh"
 cmake=$1 cpack=$2 source=$3 scratch=$4 version=$5 appstream_id=$6 depends=$7 recommends=$8
 
@@ -42,6 +43,7 @@ check_control_fields() {
     [[ $(dpkg-deb -f "$deb" Version) == "$version" ]] || fail "the package is not version $version"
     [[ $(dpkg-deb -f "$deb" Architecture) == "$(dpkg --print-architecture)" ]] ||
         fail "the package is not for $(dpkg --print-architecture)"
+    [[ $(dpkg-deb -f "$deb" Section) == math ]] || fail "the package's section is not math"
     found=$(dpkg-deb -f "$deb" Depends)
     for package in libqt6widgets6 libqt6gui6 libqt6core6 libstdc++6 libc6; do
         depends_on "$found" "$package" || fail "Depends does not name $package: $found"

@@ -3,6 +3,7 @@
 # installs the build into SCRATCH_DIR/usr and checks the files, the desktop entry, the icons and
 # the AppStream metadata there.
 set -euo pipefail
+# shellcheck source=installed_tree.sh
 source "$(dirname "${BASH_SOURCE[0]}")/installed_tree.sh"
 cmake=$1 build=$2 root=$3 appstream_id=$4
 

@@ -99,9 +99,10 @@ check_icons() {
 }
 
 # The menu entry and the software centre speak English, which a menu's search in any language
-# falls back to, and Czech, the language of the window, to a Czech desktop.
+# falls back to, and Czech, the language of the window, to a Czech desktop. The entry starts the
+# installed program without a terminal, under Education and Math.
 check_desktop_entry() {
-    local entry=$1 key
+    local entry=$1 key field
     desktop-file-validate "$entry" || fail "desktop-file-validate rejects $entry"
     grep -qx 'Name=Zelpa' "$entry" || fail "$entry has no Name=Zelpa"
     grep -qE '^Comment=.*\<coins\>' "$entry" || fail "$entry has no English Comment"
@@ -111,6 +112,9 @@ check_desktop_entry() {
     done
     grep -qx 'Exec=zelpa' "$entry" || fail "$entry does not start the installed zelpa"
     grep -qx 'Icon=zelpa' "$entry" || fail "$entry does not name the installed icon"
+    for field in Terminal=false 'Categories=Education;Math;'; do
+        grep -qxF "$field" "$entry" || fail "$entry has no line $field"
+    done
 }
 
 # validate-tree also checks that the metadata's launchable desktop entry is there. The summary,

@@ -1,14 +1,15 @@
-#include "zelpaversion.h"
-
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTest>
 
 // The real program started where it cannot show its window: it must say so in one line on
 // standard error that names what is missing and end with exit code 1, never crash, abort or
 // dump core, whatever arguments it was given. Where Qt fails to start for another reason, Qt's
 // own reason must be passed on, again with exit code 1 and no abort. --help and --version are
-// answered in a line on standard output with exit code 0, with no display needed.
+// answered in a line on standard output with exit code 0, with no display needed; the version is
+// the one that git and the top CMakeLists.txt give the source tree built.
 class ProgramStartTest : public QObject {
     Q_OBJECT
 
@@ -60,6 +61,35 @@ Outcome runProgram(const QStringList& arguments, const QString& display,
     }
     return {program.exitStatus(), program.exitCode(), program.readAllStandardOutput(),
             program.readAllStandardError()};
+}
+
+// What git answers in the source tree, without the line's end; empty when it fails.
+QString git(const QStringList& arguments) {
+    QProcess process;
+    process.setWorkingDirectory(QStringLiteral(ZELPA_SOURCE_DIR));
+    process.start(QStringLiteral("git"), arguments);
+    if (!process.waitForFinished(kStartTimeoutMs) || process.exitCode() != 0) {
+        return {};
+    }
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+// The version that a build of the commit checked out tells, worked out from the sources rather
+// than from the build: project(VERSION) of the top CMakeLists.txt on the commit tagged
+// v<version>, else the development version <version>~dev+g<the commit's first 12 hex digits>.
+QByteArray expectedVersion() {
+    QFile lists(QStringLiteral(ZELPA_SOURCE_DIR "/CMakeLists.txt"));
+    if (!lists.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    static const QRegularExpression projectVersion(
+        QStringLiteral(R"(project\(Zelpa VERSION ([0-9.]+))"));
+    const QString version = projectVersion.match(QString::fromUtf8(lists.readAll())).captured(1);
+    const QString tag = QStringLiteral("v") + version;
+    if (git({"tag", "--points-at", "HEAD", "--list", tag}) == tag) {
+        return version.toUtf8();
+    }
+    return (version + QStringLiteral("~dev+g") + git({"rev-parse", "HEAD"}).left(12)).toUtf8();
 }
 
 // An X display that no server serves: the highest display number, a socket nobody opened.
@@ -121,7 +151,7 @@ void ProgramStartTest::answersHelpAndVersionInALineWithoutADisplay_data() {
 
     const QByteArray usage = "Usage: zelpa [--help | --version]; counts in a window the ways to "
                              "pay an amount with coins of 50, 25, 10, 5 and 1.\n";
-    const QByteArray version = QByteArray("zelpa ") + ZELPA_VERSION + "\n";
+    const QByteArray version = "zelpa " + expectedVersion() + "\n";
     QTest::newRow("--help") << QStringList{"--help"} << usage;
     QTest::newRow("--version") << QStringList{"--version"} << version;
     QTest::newRow("--version after others") << QStringList{"100", "-v", "--version"} << version;

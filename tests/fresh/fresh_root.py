@@ -1,16 +1,22 @@
-"""The README's run and package commands on a machine that has only what scripts/deps.sh run
-installs: a root made of this machine's own files of the run list's packages, their dependencies
-and Debian's base system, nothing else. A package that building, packaging or running needs but
-the run list lacks is missing there, so the commands fail as they would on a fresh Debian.
+"""The README's commands on a machine that has only what scripts/deps.sh installs for them: for
+each of the lists of scripts/packages.txt that building, running on a desktop and running with no
+display need, a root made of this machine's own files of that list's packages and those of the
+lists above it, their dependencies and Debian's base system, nothing else. A package that the
+commands need but the list lacks is missing there, so they fail as they would on a fresh Debian:
+
+- [build]: `scripts/deps.sh build` and the package workflow make the .deb;
+- [run]: `scripts/run.sh` on a display of this test's own (Xvfb) opens the window there;
+- [headless]: `scripts/run.sh` with no display counts 1000 on a virtual one and prints it.
 
     fresh_root.py SOURCE_DIR SCRATCH_DIR
 
 Needs root (a mount namespace and chroot); without it, or where the kernel gives no namespaces,
-it says so and exits with 77 (skipped). The root's files are hard links to this machine's and the
-root is mounted read-only inside the namespace: only its scratch folders and the copy of the
-source tree can be written there. It runs in a chroot too (a debootstrap root, a build chroot),
-where / is no mount point. When the commands fail, it tells why as far as their output shows:
-a package missing from the run list only where a command failed for want of one.
+it says so and exits with 77 (skipped). The roots' files are hard links to this machine's and
+each root is mounted read-only inside its namespace: only its scratch folders and the copy of the
+source tree can be written there. The three share that copy, in the order above, so the program
+is built once, in the smallest root. It runs in a chroot too (a debootstrap root, a build
+chroot), where / is no mount point. When a command fails, it tells why as far as the output
+shows: a package missing from the list only where a command failed for want of one.
 """
 
 import contextlib
@@ -19,13 +25,17 @@ import re
 import shutil
 import subprocess
 import sys
+import time
 from pathlib import Path
 
 SKIPPED = 77
 DPKG = Path("/var/lib/dpkg")
-# What the README's two commands print when they have worked: run.sh the count that it read off
-# the window, the package workflow the package it made.
+# What run.sh prints when it has counted 1000 on a virtual display, read off the window.
 EXPECTED_COUNT = "801451"
+# The window's caption, by which the test finds it on its own display.
+CAPTION = "Zelpa"
+# How long run.sh may take to show the window on a display, the program being built already.
+WINDOW_TIMEOUT = 120
 # Folders that programs write to while they run, each a scratch folder of its own in the root.
 SCRATCH_FOLDERS = ["tmp", "run", "root", "var/tmp", "var/cache", "var/lib/xkb"]
 # What a user of a fresh Debian has besides the base system: git, to fetch the source.
@@ -40,15 +50,20 @@ GENERATED_FILES = ["/etc/passwd", "/etc/group", "/etc/shadow", "/etc/gshadow",
                    "/usr/share/icons/*/icon-theme.cache", "/usr/share/mime/**"]
 
 
-def run_list(source):
-    """The packages under [run] in scripts/packages.txt."""
+def listed_packages(source, last):
+    """The packages of scripts/packages.txt under its headings from the first down to [last],
+    as `scripts/deps.sh last` reads them."""
     packages, heading = [], None
     for line in (source / "scripts/packages.txt").read_text().splitlines():
         line = line.strip()
         if line.startswith("[") and line.endswith("]"):
+            if heading == last:
+                break
             heading = line[1:-1]
-        elif line and not line.startswith("#") and heading == "run":
+        elif line and not line.startswith("#"):
             packages.append(line.split()[0])
+    if heading != last:
+        raise SystemExit(f"scripts/packages.txt has no list [{last}]")
     return packages
 
 
@@ -151,6 +166,18 @@ def place(root, path):
         os.link(source, target)
 
 
+def write_status(root, wanted):
+    """dpkg's status file in the root, of the packages there alone: to scripts/deps.sh there,
+    a package of a list that the root lacks is missing, as on a fresh Debian."""
+    def package(paragraph):
+        named = re.search(r"^Package: (\S+)$", paragraph, re.MULTILINE)
+        return named[1] if named else None
+
+    kept = [paragraph for paragraph in (DPKG / "status").read_text().split("\n\n")
+            if package(paragraph) in wanted]
+    (root / DPKG.relative_to("/") / "status").write_text("\n\n".join(kept) + "\n")
+
+
 def make_root(root, packages, wanted):
     # The merged /usr: /bin, /lib and the like are links into /usr, as here.
     for entry in Path("/").iterdir():
@@ -166,7 +193,9 @@ def make_root(root, packages, wanted):
     for path in alternative_links() + generated:
         place(root, path)
     for path in DPKG.rglob("*"):
-        place(root, str(path))
+        if path != DPKG / "status":
+            place(root, str(path))
+    write_status(root, wanted)
     for folder in SCRATCH_FOLDERS + ["proc", "dev", "src"]:
         (root / folder).mkdir(parents=True, exist_ok=True)
     subprocess.run(["ldconfig", "-r", str(root)], check=True)
@@ -224,15 +253,21 @@ def root_is_mount_point():
     return any(line.split()[4] == "/" for line in mounts)
 
 
-def run_in_root(root, source_copy, commands):
-    """Runs `commands` with bash in the root, in namespaces of its own (UNSHARE)."""
+@contextlib.contextmanager
+def isolated(root):
+    """What keeps the mounts of the root's namespace from the machine's, for as long as the root
+    runs: yields the commands that the namespace runs first."""
     if root_is_mount_point():
-        return run_in_namespace(root, source_copy, commands, ["mount --make-rprivate /"])
-    with private_mount_point(root):
-        return run_in_namespace(root, source_copy, commands, [])
+        yield ["mount --make-rprivate /"]
+    else:
+        with private_mount_point(root):
+            yield []
 
 
-def run_in_namespace(root, source_copy, commands, isolation):
+def in_namespace(root, source_copy, commands, isolation, environment=(), binds=()):
+    """The command line that runs `commands` with bash in the root, in namespaces of its own
+    (UNSHARE), with `environment` ("NAME=value") and the folders of `binds` (this machine's
+    folder and where in the root) mounted there."""
     mounts = isolation + [
         f"mount --bind {root} {root}",
         f"mount -o remount,bind,ro {root}",
@@ -240,30 +275,41 @@ def run_in_namespace(root, source_copy, commands, isolation):
         f"mount -t proc proc {root}/proc",
         f"mount --bind {source_copy} {root}/src",
     ] + [f"mount -t tmpfs tmpfs {root}/{folder}" for folder in SCRATCH_FOLDERS]
+    mounts += [f"mkdir -p {root}/{inside} && mount --bind {outside} {root}/{inside}"
+               for outside, inside in binds]
     inner = ["/usr/bin/env", "-i", "HOME=/root", "LANG=C.UTF-8",
-             "PATH=/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin",
+             "PATH=/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin", *environment,
              "/bin/bash", "-euo", "pipefail", "-c", f"cd /src && {commands}"]
     script = " && ".join(mounts + [f"echo '{MOUNTED}'"]) + ' && exec chroot "$0" "$@"'
-    return subprocess.run(UNSHARE + ["sh", "-c", script, str(root)] + inner,
-                          stdin=subprocess.DEVNULL, capture_output=True, text=True)
+    return UNSHARE + ["sh", "-c", script, str(root)] + inner
+
+
+def run_in_root(root, source_copy, commands):
+    """Runs `commands` with bash in the root, to their end."""
+    with isolated(root) as isolation:
+        return subprocess.run(in_namespace(root, source_copy, commands, isolation),
+                              stdin=subprocess.DEVNULL, capture_output=True, text=True)
 
 
 # Lines by which a command says that something a package would bring is not there: a program
 # (bash, sh, env), a header, a library to link, a CMake package or program that was required
 # (CMake's error messages are indented; "-- Could NOT find" is only the status of an optional
-# one), a Python module, a Qt plugin.
+# one), a Python module, a Qt plugin, scripts/deps.sh finding a package of its list missing, or a
+# program that Python was to start by its name.
 WANTING = [re.compile(pattern) for pattern in [
     r": command not found$", r"^(/bin/)?sh: \d+: .*: not found$",
     r"^/usr/bin/env: .*: No such file or directory$",
     r"fatal error: .*: No such file or directory$", r"cannot find -l\S+",
     r"^\s+Could NOT find \S+", r"Could not find a (package )?configuration file",
     r"Could not find \S+ using the following names", r"No module named ",
-    r"Could not (find|load) the Qt platform plugin",
+    r"Could not (find|load) the Qt platform plugin", r"^Installing Debian packages: ",
+    r"^FileNotFoundError: \[Errno 2\] No such file or directory: '[^/']+'$",
 ]]
 
 
-def failure_cause(returncode, stdout, stderr):
-    """Why the README's commands failed, as far as their output tells, or None if they worked."""
+def failure_cause(list_name, returncode, stdout, stderr, expected=None):
+    """Why the commands in the root of [list_name] failed, as far as their output tells, or
+    None if they worked (and printed `expected`, where given)."""
     if MOUNTED not in stdout:
         return (f"the root's namespace could not be set up (exit status {returncode}): "
                 "the commands never ran")
@@ -271,42 +317,125 @@ def failure_cause(returncode, stdout, stderr):
         wanting = [line for line in (stdout + "\n" + stderr).splitlines()
                    if any(pattern.search(line) for pattern in WANTING)]
         if wanting:
-            return ("a package they need is missing from [run] in scripts/packages.txt: "
+            return (f"a package they need is missing from [{list_name}] in "
+                    "scripts/packages.txt or the lists above it: "
                     + "; ".join(dict.fromkeys(wanting)))
         return (f"the README's commands failed (exit status {returncode}), and not for want of "
                 "a package: see their output above")
-    if EXPECTED_COUNT not in stdout:
-        return f"scripts/run.sh did not print the count {EXPECTED_COUNT}"
+    if expected and expected not in stdout:
+        return f"scripts/run.sh did not print the count {expected}"
     return None
+
+
+def fresh_root(scratch, source, packages, last):
+    """A root of the lists down to [last], their dependencies, the base system and git."""
+    wanted = closure(listed_packages(source, last) + base_system(packages) + USER_PACKAGES,
+                     packages)
+    root = scratch / last
+    make_root(root, packages, wanted)
+    print(f"[{last}]: a root of {len(wanted)} packages: the lists', their dependencies and the "
+          "base system")
+    return root
+
+
+def told(list_name, cause, stdout, stderr=""):
+    """Prints the output and the cause of a failed check; whether the check passed."""
+    if cause:
+        print(stdout[-6000:])
+        print(stderr[-6000:], file=sys.stderr)
+        print(f"[{list_name}]: {cause}", file=sys.stderr)
+    return cause is None
+
+
+def builds_the_package(root, source_copy):
+    result = run_in_root(root, source_copy, "scripts/deps.sh build && cmake --workflow --preset "
+                         "package && ls build/release/zelpa_*.deb")
+    return told("build", failure_cause("build", result.returncode, result.stdout, result.stderr),
+                result.stdout, result.stderr)
+
+
+@contextlib.contextmanager
+def virtual_display():
+    """A bare X server (Xvfb) on a display number that it picks itself; yields the number."""
+    server = subprocess.Popen(["Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-screen", "0",
+                               "1024x768x24"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                              text=True)
+    try:
+        display = server.stdout.readline().strip()
+        if not display:
+            raise SystemExit("Xvfb did not start")
+        yield display
+    finally:
+        server.terminate()
+        server.wait()
+
+
+def shown_windows(display):
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{CAPTION}$"],
+                           env={**os.environ, "DISPLAY": f":{display}"}, capture_output=True,
+                           text=True)
+    return found.stdout.split()
+
+
+def opens_the_window(root, source_copy, log):
+    """run.sh with DISPLAY set opens the window on that display (this machine's X server, whose
+    socket folder the root shares)."""
+    with virtual_display() as display, isolated(root) as isolation, open(log, "w+") as output:
+        command = in_namespace(root, source_copy, "scripts/run.sh", isolation,
+                               environment=[f"DISPLAY=:{display}"],
+                               binds=[("/tmp/.X11-unix", "tmp/.X11-unix")])
+        run = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=output,
+                               stderr=subprocess.STDOUT, text=True)
+        deadline = time.monotonic() + WINDOW_TIMEOUT
+        while not shown_windows(display) and run.poll() is None and time.monotonic() < deadline:
+            time.sleep(0.5)
+        shown, ended = bool(shown_windows(display)), run.poll()
+        # unshare waits out a SIGTERM for its child; killed, it takes the child along.
+        run.kill()
+        run.wait()
+        output.seek(0)
+        printed = output.read()
+    cause = None
+    if not shown and ended is None:
+        cause = f"scripts/run.sh showed no window {CAPTION} in {WINDOW_TIMEOUT} s"
+    elif not shown:
+        cause = (failure_cause("run", ended, printed, "")
+                 or f"scripts/run.sh ended (exit status {ended}) and showed no window {CAPTION}")
+    if cause is None:
+        print(f"[run]: scripts/run.sh opened the window {CAPTION} on display :{display}")
+    return told("run", cause, printed)
+
+
+def counts_with_no_display(root, source_copy):
+    result = run_in_root(root, source_copy, "scripts/run.sh")
+    cause = failure_cause("headless", result.returncode, result.stdout, result.stderr,
+                          EXPECTED_COUNT)
+    if cause is None:
+        print(f"[headless]: scripts/run.sh counted {EXPECTED_COUNT} on a virtual display")
+    return told("headless", cause, result.stdout, result.stderr)
 
 
 def main():
     source, scratch = Path(sys.argv[1]).resolve(), Path(sys.argv[2]).resolve()
     if os.geteuid() != 0:
-        print("skipped: making the fresh root needs root (a mount namespace and chroot)")
+        print("skipped: making the fresh roots needs root (a mount namespace and chroot)")
         return SKIPPED
     refusal = namespaces_refused()
     if refusal:
         print("skipped: the kernel gives this process no namespaces of mounts, processes and "
-              f"network, which the fresh root runs in ({refusal})")
+              f"network, which the fresh roots run in ({refusal})")
         return SKIPPED
     shutil.rmtree(scratch, ignore_errors=True)
-    root, source_copy = scratch / "root", scratch / "src"
-    packages = installed_packages()
-    wanted = closure(run_list(source) + base_system(packages) + USER_PACKAGES, packages)
-    make_root(root, packages, wanted)
+    source_copy = scratch / "src"
     copy_source(source, source_copy)
-    print(f"a root of {len(wanted)} packages: the run list's, their dependencies and the base")
-
-    result = run_in_root(root, source_copy,
-                         "scripts/run.sh && cmake --workflow --preset package && "
-                         "ls build/release/zelpa_*.deb")
-    print(result.stdout[-6000:])
-    print(result.stderr[-6000:], file=sys.stderr)
-    cause = failure_cause(result.returncode, result.stdout, result.stderr)
-    if cause:
-        print(cause, file=sys.stderr)
-        return 1
+    packages = installed_packages()
+    # Each check in a root of its own, the smallest first, each building on the one before.
+    checks = [("build", lambda root: builds_the_package(root, source_copy)),
+              ("run", lambda root: opens_the_window(root, source_copy, scratch / "run.log")),
+              ("headless", lambda root: counts_with_no_display(root, source_copy))]
+    for last, check in checks:
+        if not check(fresh_root(scratch, source, packages, last)):
+            return 1
     shutil.rmtree(scratch, ignore_errors=True)
     return 0
 

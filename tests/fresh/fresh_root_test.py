@@ -3,9 +3,9 @@ output: each failure its own cause, a missing package only where a command wante
 
 import pytest
 
-from fresh_root import MOUNTED, failure_cause
+from fresh_root import EXPECTED_COUNT, MOUNTED, failure_cause
 
-MISSING = "a package they need is missing from [run]"
+MISSING = "a package they need is missing from [headless]"
 OTHER = "and not for want of a package"
 NO_NAMESPACE = "the root's namespace could not be set up"
 NO_COUNT = "did not print the count"
@@ -35,10 +35,16 @@ COUNTED = "Možností: 801451\n"
                  "ui/zelpa.cpp:12:5: error: 'Edit2' was not declared in this scope", OTHER,
                  id="compile error beside an optional package's status"),
     pytest.param(1, "FAIL: the window did not appear", OTHER, id="program failed"),
+    pytest.param(100, "Installing Debian packages: xvfb xdotool", MISSING,
+                 id="deps.sh installs a package beyond the list"),
+    pytest.param(1, "FileNotFoundError: [Errno 2] No such file or directory: 'xdotool'", MISSING,
+                 id="program that Python starts missing"),
+    pytest.param(1, "FileNotFoundError: [Errno 2] No such file or directory: 'build/x.png'",
+                 OTHER, id="file that Python opens missing"),
 ])
 def test_tells_the_cause(returncode, output, cause):
     stdout = MOUNTED + "\n" + output if output else ""
-    told = failure_cause(returncode, stdout, "")
+    told = failure_cause("headless", returncode, stdout, "", EXPECTED_COUNT)
     if cause is None:
         assert told is None
     else:

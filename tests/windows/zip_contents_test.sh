@@ -36,4 +36,4 @@ for dll in $imports; do
     [[ ${dll,,} == api-ms-win-* ]] && continue
     find "$system" -maxdepth 1 -iname "$dll" | grep -q . || fail "Zelpa.exe imports $dll"
 done
-echo "$zip: Zelpa.exe ($(stat -c %s "$exe") bytes, stripped) imports only Windows' DLLs:" $imports
+echo "$zip: Zelpa.exe ($(stat -c %s "$exe") bytes, stripped) imports only Windows' DLLs:" "${imports//$'\n'/ }"
