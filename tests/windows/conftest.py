@@ -2,13 +2,16 @@
 --wine and --wineserver the Wine that runs its Zelpa.exe on the desktop, in a Wine prefix of the
 session's own (desktop.winesession)."""
 
+import re
 import subprocess
 import zipfile
+from pathlib import Path
 
 import pytest
 
 from desktop import xsession
 from desktop.winesession import WineSession
+from installation import Windows
 
 
 def pytest_addoption(parser):
@@ -19,6 +22,8 @@ def pytest_addoption(parser):
                      help="showlaunch.exe, which starts a program with a show command")
     parser.addoption("--unelevated", help="unelevated.exe, which starts a program unelevated")
     parser.addoption("--linkprobe", help="linkprobe.exe, which reads a shortcut")
+    parser.addoption("--dialogtexts", help="dialogtexts.exe, which reads the shown dialogs")
+    parser.addoption("--fileholder", help="fileholder.exe, which holds a file open")
     parser.addoption("--windowprobe",
                      help="windowprobe.exe, which tells where Windows has a shown window")
 
@@ -55,3 +60,18 @@ def windows_language(tmp_path_factory):
     unset = {"LANGUAGE": "", "LC_ALL": "", "LC_MESSAGES": ""}
     return {"czech": {**unset, "LOCPATH": str(folder), "LANG": "cs_CZ.UTF-8"},
             "english": {**unset, "LANG": "C.UTF-8"}}
+
+
+@pytest.fixture
+def windows(session, pytestconfig):
+    return Windows(session, pytestconfig)
+
+
+@pytest.fixture(scope="session")
+def installer(pytestconfig):
+    return Path(pytestconfig.getoption("zelpa"))
+
+
+@pytest.fixture(scope="session")
+def version(installer):
+    return re.fullmatch(r"Zelpa-(.+)-win64-setup\.exe", installer.name)[1]

@@ -1,0 +1,186 @@
+"""An installation of Zelpa for Windows as a Wine prefix holds it, and what the installer's
+tests ask of it through Windows: its folders and registry (reg), its shortcut (linkprobe.exe),
+its shown dialogs (dialogtexts.exe)."""
+
+import re
+import subprocess
+from pathlib import Path
+
+from desktop.winesession import NOT_STARTED
+
+UNINSTALL_KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\Zelpa"
+# The exit code of an installer or uninstaller that changed nothing, since Zelpa or a file of it
+# was in use (README.md).
+EXIT_IN_USE = 3
+# Wine's start of a program, the installer's unpacking of 19 MiB and its uninstaller's run.
+INSTALL_TIMEOUT = 120.0
+
+# Who installs, and where Windows then keeps the program, its shortcut and its entry: the
+# folders as Windows' own variables name them.
+MODES = {
+    "user": {"unelevated": True, "root": "HKCU", "folder": r"%LOCALAPPDATA%\Programs\Zelpa",
+             "menu": r"%APPDATA%\Microsoft\Windows\Start Menu\Programs"},
+    "all users": {"unelevated": False, "root": "HKLM", "folder": r"%ProgramFiles%\Zelpa",
+                  "menu": r"%ProgramData%\Microsoft\Windows\Start Menu\Programs"},
+}
+
+
+class Windows:
+    """The session's Wine prefix as Windows programs see it: its folders, its registry, and
+    programs run there to their end."""
+
+    def __init__(self, session, pytestconfig):
+        self.session = session
+        self.wine = pytestconfig.getoption("wine")
+        self.wineserver = pytestconfig.getoption("wineserver")
+        self.unelevated = pytestconfig.getoption("unelevated")
+        self.linkprobe = pytestconfig.getoption("linkprobe")
+        self.dialogtexts = pytestconfig.getoption("dialogtexts")
+
+    def run(self, argv, unelevated=False, timeout=INSTALL_TIMEOUT):
+        """Runs a Windows program to its end and returns its exit code and output; what it
+        and Wine wrote to the error output goes to the log. Where Wine did not start one of
+        the programs of the run (the installer's, the uninstaller's copy of itself), it says
+        so, and the run is made once more; a run whose programs all started is never
+        repeated."""
+        launch = [self.unelevated] if unelevated else []
+        for attempt in (1, 2):
+            result = subprocess.run([self.wine, *launch, *map(str, argv)],
+                                    env=self.session.env,
+                                    stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                                    timeout=timeout)
+            if result.stderr:
+                print(f"{argv}: exit code {result.returncode}, error output {result.stderr!r}")
+            if result.returncode == 0 or NOT_STARTED not in result.stderr or attempt == 2:
+                break
+            print(f"{argv}: Wine did not start a program ({NOT_STARTED}); running again")
+        return result.returncode, result.stdout.replace("\r\n", "\n")
+
+    def expand(self, text):
+        """A text with Windows' environment variables (%LOCALAPPDATA%) as cmd expands them
+        (Wine hands it a text with spaces in quotes)."""
+        return self.run(["cmd", "/c", "echo", text])[1].strip().strip('"')
+
+    def unix_path(self, windows_path):
+        return Path(self.run(["winepath", "-u", windows_path])[1].strip())
+
+    def registry_values(self, key):
+        """The values of a registry key as reg query reads them, name: (type, data); None when
+        there is no such key."""
+        code, shown = self.run(["reg", "query", key])
+        if code != 0:
+            return None
+        values = {}
+        for line in shown.splitlines():
+            found = re.match(r"^    (\S.*?)    (REG_\w+)    (.*)$", line)
+            if found:
+                values[found[1]] = (found[2], found[3])
+        return values
+
+    def shortcut(self, path):
+        """What the shell reads from a shortcut: its target and its icon."""
+        code, shown = self.run([self.linkprobe, path])
+        assert code == 0, shown
+        return dict(line.split(": ", 1) for line in shown.splitlines())
+
+    def dialogs(self):
+        """The shown dialog boxes, as caption: the texts of their parts (message, buttons)."""
+        shown = {}
+        for line in self.run([self.dialogtexts])[1].splitlines():
+            kind, _, text = line.partition(": ")
+            if kind == "dialog":
+                # NSIS's wizard has a space after its caption, its message boxes none.
+                texts = shown.setdefault(text.rstrip(), [])
+            else:
+                texts.append(text)
+        return shown
+
+    def registry_entries(self):
+        """Every key and value of the users' and the machine's software settings (HKCU and
+        HKLM\\Software), as Wine keeps them in the prefix's registry files once every program
+        has ended, each as "hive: [key]" or "hive: [key] value"."""
+        self.wait_for_all_programs_to_end()
+        entries = []
+        for hive in ("user.reg", "system.reg"):
+            key = None
+            text = (self.drive_c().parent / hive).read_text(errors="replace")
+            for line in text.splitlines():
+                if header := re.match(r"^(\[.*\])( \d+)?$", line):
+                    key = header[1]
+                    entries.append(f"{hive}: {key}")
+                elif key and line and not line.startswith(("#", ";")):
+                    entries.append(f"{hive}: {key} {line}")
+        return [entry for entry in entries if re.match(r"^\w+\.reg: \[Software\\\\", entry)]
+
+    def drive_c(self):
+        return Path(self.session.env["WINEPREFIX"]) / "drive_c"
+
+    def files(self):
+        """Every file and folder of drive C:, but for the users' temporary folders: there the
+        uninstaller runs a copy of itself, which Windows deletes at its next start."""
+        root = self.drive_c()
+        return {str(path.relative_to(root)) for path in root.rglob("*")
+                if not re.match(r"users/[^/]+/Temp(/|$)", str(path.relative_to(root)))}
+
+    def end(self, process):
+        """Ends a program started on the session's desktop and, where it is still running then,
+        every program of the prefix: the launcher's end leaves the program it started."""
+        running = process.poll() is None
+        self.session.stop(process)
+        if running:
+            subprocess.run([self.wineserver, "--kill"], env=self.session.env, check=False)
+
+    def wait_for_all_programs_to_end(self):
+        """Waits until every program of the prefix has ended: the uninstaller's copy runs on
+        after the command that started it."""
+        subprocess.run([self.wineserver, "--wait"], env=self.session.env,
+                       timeout=INSTALL_TIMEOUT, check=True)
+
+
+def installed_size_in_kib(folder):
+    return sum(path.stat().st_size for path in folder.rglob("*") if path.is_file()) // 1024
+
+
+def check_installation(windows, mode, version):
+    """The files, the shortcut and the entry of "Apps & features" of an installation; returns
+    the entry's values."""
+    folder = windows.expand(MODES[mode]["folder"])
+    installed = windows.unix_path(folder)
+    for name in ("Zelpa.exe", "Uninstall.exe", "LICENSE.txt", "licenses/Qt/LGPL-3.0-only.txt"):
+        assert (installed / name).is_file(), f"{name} not installed in {installed}"
+
+    menu = windows.expand(MODES[mode]["menu"])
+    assert windows.shortcut(rf"{menu}\Zelpa.lnk") == {
+        "target": rf"{folder}\Zelpa.exe", "icon": rf"{folder}\Zelpa.exe,0"}
+
+    entry = windows.registry_values(rf"{MODES[mode]['root']}\{UNINSTALL_KEY}")
+    assert entry is not None, f"no {MODES[mode]['root']}\\{UNINSTALL_KEY}"
+    assert {name: data for name, (_, data) in entry.items()} | {"EstimatedSize": None} == {
+        "DisplayName": "Zelpa",
+        "DisplayVersion": version,
+        "Publisher": "Zelpa developers",
+        "DisplayIcon": rf"{folder}\Zelpa.exe,0",
+        "InstallLocation": folder,
+        "UninstallString": rf'"{folder}\Uninstall.exe"',
+        "QuietUninstallString": rf'"{folder}\Uninstall.exe" /S',
+        "NoModify": "0x1",
+        "NoRepair": "0x1",
+        "EstimatedSize": None,
+    }
+    kind, size = entry["EstimatedSize"]
+    assert (kind, int(size, 16)) == ("REG_DWORD", installed_size_in_kib(installed))
+    other = "all users" if mode == "user" else "user"
+    assert windows.registry_values(rf"{MODES[other]['root']}\{UNINSTALL_KEY}") is None
+    return entry
+
+
+def installation_state(windows, mode):
+    """What makes an installation, to compare with a later look: each file of its folder with
+    its size and time of change, the shortcut as the shell reads it, and the entry's values."""
+    folder = windows.expand(MODES[mode]["folder"])
+    installed = windows.unix_path(folder)
+    files = {str(path.relative_to(installed)): (path.stat().st_size, path.stat().st_mtime_ns)
+             for path in installed.rglob("*")}
+    menu = windows.expand(MODES[mode]["menu"])
+    return {"files": files, "shortcut": windows.shortcut(rf"{menu}\Zelpa.lnk"),
+            "entry": windows.registry_values(rf"{MODES[mode]['root']}\{UNINSTALL_KEY}")}
