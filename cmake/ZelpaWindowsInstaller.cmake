@@ -11,5 +11,6 @@ set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
 set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/app/icons/mainicon.ico)
 # The numbers of the installer's own version resource, which wants four.
 set(CPACK_NSIS_ZELPA_FILE_VERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.0)
-# The installer's own texts, English and Czech, which the script includes.
-set(CPACK_NSIS_ZELPA_TEXTS ${PROJECT_SOURCE_DIR}/packaging/windows/Texts.nsh)
+# Where the script's includes (its texts, what it shares with the uninstaller's launcher) and
+# the launcher's own script are.
+set(CPACK_NSIS_ZELPA_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/windows)

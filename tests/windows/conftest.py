@@ -11,7 +11,9 @@ import pytest
 
 from desktop import xsession
 from desktop.winesession import WineSession
-from installation import Windows
+from installation import INSTALL_TIMEOUT, MODES, Windows, check_installation, \
+    installation_state
+from zip_test import ZelpaUnderWine
 
 
 def pytest_addoption(parser):
@@ -75,3 +77,39 @@ def installer(pytestconfig):
 @pytest.fixture(scope="session")
 def version(installer):
     return re.fullmatch(r"Zelpa-(.+)-win64-setup\.exe", installer.name)[1]
+
+
+@pytest.fixture
+def installed(windows, installer, version):
+    """Zelpa installed silently for the user, its state then; uninstalled after the test."""
+    assert windows.run([installer, "/S"], unelevated=True) == (0, "")
+    check_installation(windows, "user", version)
+    yield installation_state(windows, "user")
+    # The next test starts from a prefix with no installation.
+    uninstaller = rf"{windows.expand(MODES['user']['folder'])}\Uninstall.exe"
+    assert windows.run([uninstaller, "/S"], unelevated=True)[0] == 0
+    windows.wait_for_all_programs_to_end()
+
+
+@pytest.fixture
+def running_zelpa(windows, session, installed, request):
+    """The installed Zelpa.exe running."""
+    exe = windows.unix_path(windows.expand(MODES["user"]["folder"])) / "Zelpa.exe"
+    zelpa = ZelpaUnderWine(session, exe, f"{request.node.name}-zelpa.log")
+    yield zelpa
+    session.stop(zelpa.process)
+
+
+@pytest.fixture
+def held_zelpa_exe(windows, session, installed, pytestconfig, output, request):
+    """The installed Zelpa.exe held open by another program, as an older Zelpa that tells no
+    installer it runs would hold it."""
+    log_name = f"{request.node.name}-fileholder.log"
+    exe = rf"{windows.expand(MODES['user']['folder'])}\Zelpa.exe"
+    process, held = session.wine_started(
+        [pytestconfig.getoption("fileholder"), exe], log_name,
+        lambda: "held" in (output / "logs" / log_name).read_text(errors="replace"),
+        f"fileholder.exe to hold {exe}", INSTALL_TIMEOUT)
+    assert held, f"fileholder.exe ended with exit code {process.returncode}; see {log_name}"
+    yield
+    session.stop(process)

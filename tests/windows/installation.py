@@ -16,12 +16,15 @@ EXIT_IN_USE = 3
 INSTALL_TIMEOUT = 120.0
 
 # Who installs, and where Windows then keeps the program, its shortcut and its entry: the
-# folders as Windows' own variables name them.
+# folders as Windows' own variables name them. And what a fresh prefix lacks that the installer
+# makes, as the entry notes it: the user's programs folder and the user's key of all entries.
 MODES = {
     "user": {"unelevated": True, "root": "HKCU", "folder": r"%LOCALAPPDATA%\Programs\Zelpa",
-             "menu": r"%APPDATA%\Microsoft\Windows\Start Menu\Programs"},
+             "menu": r"%APPDATA%\Microsoft\Windows\Start Menu\Programs",
+             "made folders": r"%LOCALAPPDATA%\Programs", "made entries key": "0x1"},
     "all users": {"unelevated": False, "root": "HKLM", "folder": r"%ProgramFiles%\Zelpa",
-                  "menu": r"%ProgramData%\Microsoft\Windows\Start Menu\Programs"},
+                  "menu": r"%ProgramData%\Microsoft\Windows\Start Menu\Programs",
+                  "made folders": "", "made entries key": "0x0"},
 }
 
 
@@ -116,11 +119,9 @@ class Windows:
         return Path(self.session.env["WINEPREFIX"]) / "drive_c"
 
     def files(self):
-        """Every file and folder of drive C:, but for the users' temporary folders: there the
-        uninstaller runs a copy of itself, which Windows deletes at its next start."""
+        """Every file and folder of drive C:, the users' temporary folders among them."""
         root = self.drive_c()
-        return {str(path.relative_to(root)) for path in root.rglob("*")
-                if not re.match(r"users/[^/]+/Temp(/|$)", str(path.relative_to(root)))}
+        return {str(path.relative_to(root)) for path in root.rglob("*")}
 
     def end(self, process):
         """Ends a program started on the session's desktop and, where it is still running then,
@@ -146,7 +147,8 @@ def check_installation(windows, mode, version):
     the entry's values."""
     folder = windows.expand(MODES[mode]["folder"])
     installed = windows.unix_path(folder)
-    for name in ("Zelpa.exe", "Uninstall.exe", "LICENSE.txt", "licenses/Qt/LGPL-3.0-only.txt"):
+    for name in ("Zelpa.exe", "Uninstall.exe", "Uninstall-worker.exe", "LICENSE.txt",
+                 "licenses/Qt/LGPL-3.0-only.txt"):
         assert (installed / name).is_file(), f"{name} not installed in {installed}"
 
     menu = windows.expand(MODES[mode]["menu"])
@@ -166,6 +168,9 @@ def check_installation(windows, mode, version):
         "NoModify": "0x1",
         "NoRepair": "0x1",
         "EstimatedSize": None,
+        "ZelpaCreatedFolders": windows.expand(made) if (made := MODES[mode]["made folders"])
+        else "",
+        "ZelpaCreatedEntriesKey": MODES[mode]["made entries key"],
     }
     kind, size = entry["EstimatedSize"]
     assert (kind, int(size, 16)) == ("REG_DWORD", installed_size_in_kib(installed))

@@ -16,7 +16,7 @@ import pytest
 
 from desktop.pages import Desktop
 from desktop import xsession
-from installation import INSTALL_TIMEOUT, MODES, check_installation
+from installation import INSTALL_TIMEOUT, MODES, UNINSTALL_KEY, check_installation
 from zip_test import ZelpaUnderWine, read_text
 
 
@@ -43,9 +43,20 @@ def test_installs_silently_counts_installs_over_itself_and_uninstalls_leaving_no
     assert windows.run([installer, "/S"], unelevated) == (0, "")
     check_installation(windows, mode, version)
 
-    # What "Apps & features" runs to uninstall it without asking.
+    # What "Apps & features" runs to uninstall it without asking. It returns once Zelpa, its
+    # shortcut and its entry are gone, with nothing left in the temporary folder; only
+    # Uninstall.exe, which cannot go while it runs, and the folders that hold it go a moment
+    # after.
     uninstaller, switch = re.fullmatch(r'"(.+)" (/S)', entry["QuietUninstallString"][1]).groups()
     assert windows.run([uninstaller, switch], unelevated)[0] == 0
+    lingering = [windows.unix_path(windows.expand(MODES[mode]["folder"])) / "Uninstall.exe"]
+    lingering += [lingering[0].parent]
+    if MODES[mode]["made folders"]:
+        lingering += [windows.unix_path(windows.expand(MODES[mode]["made folders"]))]
+    root = windows.drive_c().resolve()
+    assert windows.files() - files_before <= {str(path.resolve().relative_to(root))
+                                              for path in lingering}
+    assert windows.registry_values(rf"{MODES[mode]['root']}\{UNINSTALL_KEY}") is None
     windows.wait_for_all_programs_to_end()
     assert sorted(windows.files() - files_before) == []
     registry_after = windows.registry_entries()
