@@ -8,3 +8,7 @@ LangString ZelpaNotUninstalled ${LANG_ENGLISH} "The installed Zelpa could not be
 LangString ZelpaNotUninstalled ${LANG_CZECH} "Nainstalovanou Zelpu nešlo odebrat; zůstává, jak byla."
 LangString ZelpaNotMoved ${LANG_ENGLISH} "The new files could not be moved into place."
 LangString ZelpaNotMoved ${LANG_CZECH} "Nové soubory nešlo přesunout na jejich místo."
+LangString ZelpaFinishTitle ${LANG_ENGLISH} "Zelpa ${ZELPA_VERSION} is installed"
+LangString ZelpaFinishTitle ${LANG_CZECH} "Zelpa ${ZELPA_VERSION} je nainstalovaná"
+LangString ZelpaDescription ${LANG_ENGLISH} "Counts the ways to pay a whole amount with coins of 50, 25, 10, 5 and 1"
+LangString ZelpaDescription ${LANG_CZECH} "Spočítá, kolika způsoby lze zaplatit celou částku mincemi 50, 25, 10, 5 a 1"

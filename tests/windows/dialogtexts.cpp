@@ -1,8 +1,9 @@
 // What the shown dialog boxes say, as Windows itself has their texts, whatever drew them:
 //   dialogtexts.exe
 // For every visible top-level window of the dialog class (#32770), such as a message box, prints
-// a line "dialog: CAPTION", then one line "CLASS: TEXT" for each of its child windows (the
-// message, the buttons), in UTF-8. Returns 0.
+// a line "dialog: CAPTION", then one line "CLASS: TEXT" for each of its shown child windows
+// (the message, the buttons, the controls of a wizard's page), in UTF-8; a picture's TEXT is
+// "[picture]". Returns 0.
 #define WIN32_LEAN_AND_MEAN
 #include <cstdio>
 #include <string>
@@ -11,17 +12,19 @@
 namespace {
 
 std::string utf8(const std::wstring& text) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr,
-                                         nullptr);
+    const int size =
+        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
     std::string converted(static_cast<std::size_t>(size > 0 ? size - 1 : 0), '\0');
     WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, converted.data(), size, nullptr, nullptr);
     return converted;
 }
 
+// The text as Windows keeps it, asked without a message to the window, which a program busy in
+// a modal loop of its own might leave unanswered.
 std::wstring textOf(HWND window) {
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    std::wstring text(4096, L'\0');
     text.resize(static_cast<std::size_t>(
-        GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+        InternalGetWindowText(window, text.data(), static_cast<int>(text.size()))));
     return text;
 }
 
@@ -31,8 +34,16 @@ std::wstring classOf(HWND window) {
     return name;
 }
 
+bool isPicture(HWND window) {
+    return classOf(window) == L"Static" &&
+           (static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)) & SS_TYPEMASK) == SS_BITMAP;
+}
+
 BOOL CALLBACK printChild(HWND child, LPARAM) {
-    std::printf("%s: %s\n", utf8(classOf(child)).c_str(), utf8(textOf(child)).c_str());
+    if (IsWindowVisible(child)) {
+        const std::string text = isPicture(child) ? "[picture]" : utf8(textOf(child));
+        std::printf("%s: %s\n", utf8(classOf(child)).c_str(), text.c_str());
+    }
     return TRUE;
 }
 

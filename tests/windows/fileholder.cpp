@@ -11,8 +11,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: fileholder FILE\n");
         return 2;
     }
-    const HANDLE file = CreateFileA(argv[1], GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = CreateFileA(argv[1], GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         std::printf("%s: cannot be opened\n", argv[1]);
         return 1;

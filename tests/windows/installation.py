@@ -2,6 +2,7 @@
 tests ask of it through Windows: its folders and registry (reg), its shortcut (linkprobe.exe),
 its shown dialogs (dialogtexts.exe)."""
 
+import datetime
 import re
 import subprocess
 from pathlib import Path
@@ -14,6 +15,7 @@ UNINSTALL_KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\Zelpa"
 EXIT_IN_USE = 3
 # Wine's start of a program, the installer's unpacking of 19 MiB and its uninstaller's run.
 INSTALL_TIMEOUT = 120.0
+ONE_DAY = datetime.timedelta(days=1)
 
 # Who installs, and where Windows then keeps the program, its shortcut and its entry: the
 # folders as Windows' own variables name them. And what a fresh prefix lacks that the installer
@@ -87,15 +89,15 @@ class Windows:
         return dict(line.split(": ", 1) for line in shown.splitlines())
 
     def dialogs(self):
-        """The shown dialog boxes, as caption: the texts of their parts (message, buttons)."""
-        shown = {}
+        """The shown dialog boxes, each as its caption and the texts of its shown parts
+        (message, buttons, the controls of a wizard's page)."""
+        shown = []
         for line in self.run([self.dialogtexts])[1].splitlines():
             kind, _, text = line.partition(": ")
             if kind == "dialog":
-                # NSIS's wizard has a space after its caption, its message boxes none.
-                texts = shown.setdefault(text.rstrip(), [])
+                shown.append((text, []))
             else:
-                texts.append(text)
+                shown[-1][1].append(text)
         return shown
 
     def registry_entries(self):
@@ -153,11 +155,13 @@ def check_installation(windows, mode, version):
 
     menu = windows.expand(MODES[mode]["menu"])
     assert windows.shortcut(rf"{menu}\Zelpa.lnk") == {
-        "target": rf"{folder}\Zelpa.exe", "icon": rf"{folder}\Zelpa.exe,0"}
+        "target": rf"{folder}\Zelpa.exe", "icon": rf"{folder}\Zelpa.exe,0",
+        "description": "Counts the ways to pay a whole amount with coins of 50, 25, 10, 5 and 1"}
 
     entry = windows.registry_values(rf"{MODES[mode]['root']}\{UNINSTALL_KEY}")
     assert entry is not None, f"no {MODES[mode]['root']}\\{UNINSTALL_KEY}"
-    assert {name: data for name, (_, data) in entry.items()} | {"EstimatedSize": None} == {
+    unchecked = {"EstimatedSize": None, "InstallDate": None}
+    assert {name: data for name, (_, data) in entry.items()} | unchecked == {
         "DisplayName": "Zelpa",
         "DisplayVersion": version,
         "Publisher": "Zelpa developers",
@@ -168,10 +172,14 @@ def check_installation(windows, mode, version):
         "NoModify": "0x1",
         "NoRepair": "0x1",
         "EstimatedSize": None,
+        "InstallDate": None,
         "ZelpaCreatedFolders": windows.expand(made) if (made := MODES[mode]["made folders"])
         else "",
         "ZelpaCreatedEntriesKey": MODES[mode]["made entries key"],
     }
+    # The day, in local time; the day before for an installation begun before midnight.
+    today = datetime.date.today()
+    assert entry["InstallDate"][1] in {f"{day:%Y%m%d}" for day in (today, today - ONE_DAY)}
     kind, size = entry["EstimatedSize"]
     assert (kind, int(size, 16)) == ("REG_DWORD", installed_size_in_kib(installed))
     other = "all users" if mode == "user" else "user"

@@ -61,6 +61,28 @@ def test_installs_silently_counts_installs_over_itself_and_uninstalls_leaving_no
     assert sorted(windows.files() - files_before) == []
     registry_after = windows.registry_entries()
     assert [entry for entry in registry_after if entry not in registry_before] == []
+    # Nor any key gone that was there before, such as the key of all entries.
+    assert [entry for entry in registry_before if entry not in registry_after] == []
+
+
+@pytest.mark.parametrize("kept", [[], ["Apps/notes.txt"]], ids=["new parents", "a parent in use"])
+def test_the_uninstall_removes_the_parent_folders_made_for_the_chosen_folder_when_empty(
+        windows, installer, kept):
+    """Installed for all users in C:\\Apps\\Tools\\Zelpa, where Apps may hold a file already:
+    the uninstall removes Tools, and Apps where the installer made it."""
+    root = windows.drive_c()
+    for name in kept:
+        (root / name).parent.mkdir()
+        (root / name).write_text("kept")
+    files_before = windows.files()
+    assert windows.run([installer, "/S", r"/D=C:\Apps\Tools\Zelpa"]) == (0, "")
+    assert (root / "Apps/Tools/Zelpa/Zelpa.exe").is_file()
+    assert windows.run([r"C:\Apps\Tools\Zelpa\Uninstall.exe", "/S"])[0] == 0
+    windows.wait_for_all_programs_to_end()
+    assert windows.files() == files_before
+    for name in kept:
+        (root / name).unlink()
+        (root / name).parent.rmdir()
 
 
 @pytest.mark.parametrize("language, caption", [
