@@ -1,7 +1,7 @@
 #include "bench/pathratios.h"
 #include "bench/reference_counters.h"
 #include "counting/coincount.h"
-#include "counting/formulapath.h"
+#include "counting/coincount_internal.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>

@@ -4,7 +4,6 @@
 # the C++ files in git and flake8 over the Python files in git.
 # They read the headers that uic and moc make, so the target `autogen` (the preset's
 # CMAKE_GLOBAL_AUTOGEN_TARGET) is all that has to be built before them.
-option(ZELPA_STATIC_CHECKS "Run clang-tidy, cppcheck, clang-format and flake8 as tests" OFF)
 if(NOT ZELPA_STATIC_CHECKS)
     return()
 endif()

@@ -1,6 +1,6 @@
 # Cross build for 64-bit Windows with Debian's MinGW-w64 g++ (package g++-mingw-w64-x86-64):
 # the modules without Qt and their tests, linked statically so the executables need no MinGW
-# DLLs, and run under Wine so that ctest and the test discovery can start them here.
+# DLLs (the tests' harness runs them under Wine: tests/desktop/ZelpaWine.cmake).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
@@ -17,12 +17,3 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
-
-# Debian's wine64 package installs its loader and server outside PATH.
-find_program(ZELPA_WINE64 NAMES wine64 HINTS /usr/lib/wine)
-find_program(ZELPA_WINESERVER NAMES wineserver64 wineserver HINTS /usr/lib/wine)
-# They run in the machine's one Wine prefix, beside Zelpa's other caches (wine-run.sh).
-if(ZELPA_WINE64 AND ZELPA_WINESERVER)
-    set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/wine-run.sh" "${ZELPA_WINE64}"
-                                      "${ZELPA_WINESERVER}")
-endif()

@@ -1,7 +1,7 @@
 #include "counting/coincount.h"
 
+#include "counting/coincount_internal.h"
 #include "counting/formulalanes.h"
-#include "counting/formulapath.h"
 
 #include <algorithm>
 #include <array>

@@ -20,9 +20,4 @@ Count CountBruteForce(std::int64_t amount);
 /// throws std::out_of_range.
 Count CountOptimized(std::int64_t amount);
 
-/// The range guard that both counters pass an amount through first: throws std::out_of_range
-/// for an amount outside -2147483648 ... 2147483647. The count of the largest amount takes
-/// days, so tests ask the guard itself whether it takes that amount.
-void RequireCountableAmount(std::int64_t amount);
-
 } // namespace coincount

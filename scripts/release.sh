@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
 # Makes a release of Zelpa on Debian 12: every package of the version in project(VERSION), built
 # from the commit tagged v<version> in fresh build folders, goes to build/dist/ with the source
-# archive of the tag and their SHA256SUMS; the last lines name each file with its size.
+# archive of the tag, the manifest of the Windows installer for winget's community repository
+# and their SHA256SUMS; the last lines name each file with its size.
 #   scripts/release.sh              the release itself: a clean tree at the tag v<version>
 #   scripts/release.sh --untagged   the same packages of any clean commit, as a development
 #                                   version (what the reproducibility test builds)
+# With a code-signing certificate, the Windows files are signed (packaging/windows/finish.sh):
+#   ZELPA_SIGN_PKCS12=FILE              a PKCS#12 file with the certificate and its key
+#   ZELPA_SIGN_PASSWORD_FILE=FILE       a file that holds its password, or else
+#   ZELPA_SIGN_PASSWORD=...             the password itself, in the environment only
+#   ZELPA_SIGN_TIMESTAMP_URL=URL        a time-stamp server (RFC 3161), if wanted
 # The packages are the same bytes wherever and whenever this runs, whatever the umask and the
 # locale: their times are the commit's (SOURCE_DATE_EPOCH), the zip's, which it keeps in local
 # time, are taken in UTC, and the umask is Debian's default, 022, as CPack gives the members of
@@ -37,6 +43,19 @@ if ((!untagged)); then
     source_ref=v$version
 fi
 
+# The signing files as absolute paths, for makensis, which runs elsewhere; checked before the
+# builds, which take minutes.
+if [[ -n ${ZELPA_SIGN_PKCS12:-} ]]; then
+    for variable in ZELPA_SIGN_PKCS12 ZELPA_SIGN_PASSWORD_FILE; do
+        [[ -z ${!variable:-} ]] && continue
+        [[ -r ${!variable} ]] || fail "$variable names no file that can be read: ${!variable}"
+        export "$variable=$(realpath "${!variable}")"
+    done
+    [[ -n ${ZELPA_SIGN_PASSWORD_FILE:-}${ZELPA_SIGN_PASSWORD:-} ]] ||
+        fail "ZELPA_SIGN_PKCS12 is given without ZELPA_SIGN_PASSWORD_FILE or ZELPA_SIGN_PASSWORD"
+    echo "=== the Windows files signed with the certificate of $ZELPA_SIGN_PKCS12"
+fi
+
 SOURCE_DATE_EPOCH=$(git log -1 --format=%ct HEAD)
 export SOURCE_DATE_EPOCH TZ=UTC
 umask 022
@@ -67,6 +86,13 @@ for make_packages in make_deb make_windows; do
         cp "$package" "$dist/"
     done
 done
+
+# The installer's manifest for winget, for the version of the Windows packages.
+installer=("$dist"/Zelpa-*-win64-setup.exe)
+windows_version=${installer##*/Zelpa-}
+windows_version=${windows_version%-win64-setup.exe}
+publisher=$(sed -n 's/^set(ZELPA_PUBLISHER "\(.*\)")$/\1/p' CMakeLists.txt)
+packaging/windows/winget-manifest.sh "$windows_version" "$publisher" "${installer[0]}" "$dist"
 
 # The source that the packages were built from, as the LGPL's relinking promise points to it.
 debian_version=$(sed -n 's/^zelpa_\(.*\)_[a-z0-9]*\.deb$/\1/p' <(ls "$dist"))

@@ -1,4 +1,4 @@
-#include "vcl/forms.h"
+#include "vcl/application.h"
 
 #ifdef ZELPA_X11_CLOSE_REQUESTS
 #include "vcl/closerequests.h"
@@ -7,6 +7,7 @@
 #include "vcl/accessibility.h"
 #include "vcl/displayopening.h"
 #include "vcl/errorbox.h"
+#include "vcl/forms.h"
 #include "vcl/qttranslation.h"
 #include "vcl/runninginstance.h"
 #include "vcl/showcommand.h"
@@ -58,10 +59,9 @@ TApplication::TApplication()
         QApplication::setWindowIcon(QIcon(QLatin1String(kMainIcon)));
     }
     QAccessible::installFactory(&PlatformAccessible);
+    // Qt's translation sets the application's direction, which Qt's own menus and the error
+    // box follow; the form keeps its own (TForm).
     installQtTranslation(this);
-    // The window's texts are Czech whatever the locale: it stays left to right also where
-    // Qt's translation (Hebrew, Arabic) would turn the application around.
-    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
     Application = this;
 }
 

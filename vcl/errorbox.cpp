@@ -1,8 +1,12 @@
 #include "vcl/errorbox.h"
 
+#include "vcl/textmenu.h"
+#include "vcl/windowsborders.h"
+
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -15,10 +19,13 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTextBoundaryFinder>
+#include <QWindow>
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <utility>
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformtheme.h>
 
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
@@ -75,6 +82,25 @@ QRect availableScreen(const QWidget* parent) {
     return screen->availableGeometry();
 }
 
+// The keys that move the caret, each with the key that selects as far.
+struct CaretKeys {
+    QKeySequence::StandardKey move;
+    QKeySequence::StandardKey select;
+};
+
+const std::array<CaretKeys, 10> kCaretKeys{{
+    {QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar},
+    {QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar},
+    {QKeySequence::MoveToNextWord, QKeySequence::SelectNextWord},
+    {QKeySequence::MoveToPreviousWord, QKeySequence::SelectPreviousWord},
+    {QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine},
+    {QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine},
+    {QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine},
+    {QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine},
+    {QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument},
+    {QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument},
+}};
+
 } // namespace
 
 TMessageText::TMessageText(const QString& text, int maxWidth, QWidget* parent)
@@ -128,34 +154,77 @@ QString TMessageText::SelectedText() const {
     return text().mid(std::min(m_anchor, m_cursor), std::abs(m_cursor - m_anchor));
 }
 
+void TMessageText::Copy() const {
+    const QString selected = SelectedText();
+    QGuiApplication::clipboard()->setText(selected.isEmpty() ? text() : selected);
+}
+
 bool TMessageText::SelectByKey(const QKeyEvent& event) {
-    const int end = static_cast<int>(text().size());
     if (event.matches(QKeySequence::SelectAll)) {
-        select(0, end);
+        selectAll();
         return true;
     }
-    const QTextLine line = lineOf(m_cursor);
+    for (const CaretKeys& keys : kCaretKeys) {
+        if (event.matches(keys.select)) {
+            select(m_anchor, targetOf(keys.move));
+            offerSelection();
+            return true;
+        }
+        if (event.matches(keys.move)) {
+            // A step to the side with text selected ends at that side of the selection.
+            int caret = targetOf(keys.move);
+            if (m_anchor != m_cursor && keys.move == QKeySequence::MoveToNextChar) {
+                caret = std::max(m_anchor, m_cursor);
+            } else if (m_anchor != m_cursor && keys.move == QKeySequence::MoveToPreviousChar) {
+                caret = std::min(m_anchor, m_cursor);
+            }
+            select(caret, caret);
+            return true;
+        }
+    }
+    return false;
+}
+
+// Where a key that moves the caret takes it from where it is: a line up or down keeps its
+// place across as near as the other line allows, and past the first or last line goes to
+// that end of the text.
+int TMessageText::targetOf(QKeySequence::StandardKey move) const {
+    const int end = static_cast<int>(text().size());
+    const int lineIndex = lineIndexOf(m_cursor);
+    const QTextLine line = m_layout.lineAt(lineIndex);
     const int lineStart = line.isValid() ? line.textStart() : 0;
     int lineEnd = line.isValid() ? lineStart + line.textLength() : end;
     if (lineEnd > lineStart && text().at(lineEnd - 1) == QLatin1Char('\n')) {
         --lineEnd;
     }
-    const std::array<std::pair<QKeySequence::StandardKey, int>, 6> targets{{
-        {QKeySequence::SelectNextChar, m_layout.nextCursorPosition(m_cursor)},
-        {QKeySequence::SelectPreviousChar, m_layout.previousCursorPosition(m_cursor)},
-        {QKeySequence::SelectStartOfLine, lineStart},
-        {QKeySequence::SelectEndOfLine, lineEnd},
-        {QKeySequence::SelectStartOfDocument, 0},
-        {QKeySequence::SelectEndOfDocument, end},
-    }};
-    const auto* const target =
-        std::find_if(targets.begin(), targets.end(),
-                     [&event](const auto& key) { return event.matches(key.first); });
-    if (target == targets.end()) {
-        return false;
+    const auto onLine = [this, &line](int index, int beyond) {
+        if (index < 0 || index >= m_layout.lineCount()) {
+            return beyond;
+        }
+        return m_layout.lineAt(index).xToCursor(line.cursorToX(m_cursor));
+    };
+    switch (move) {
+    case QKeySequence::MoveToNextChar:
+        return m_layout.nextCursorPosition(m_cursor);
+    case QKeySequence::MoveToPreviousChar:
+        return m_layout.previousCursorPosition(m_cursor);
+    case QKeySequence::MoveToNextWord:
+        return m_layout.nextCursorPosition(m_cursor, QTextLayout::SkipWords);
+    case QKeySequence::MoveToPreviousWord:
+        return m_layout.previousCursorPosition(m_cursor, QTextLayout::SkipWords);
+    case QKeySequence::MoveToStartOfLine:
+        return lineStart;
+    case QKeySequence::MoveToEndOfLine:
+        return lineEnd;
+    case QKeySequence::MoveToNextLine:
+        return onLine(lineIndex + 1, end);
+    case QKeySequence::MoveToPreviousLine:
+        return onLine(lineIndex - 1, 0);
+    case QKeySequence::MoveToStartOfDocument:
+        return 0;
+    default:
+        return end;
     }
-    select(m_anchor, target->second);
-    return true;
 }
 
 // Draws only the lines that the exposed part shows, the selection in the palette's highlight.
@@ -192,19 +261,42 @@ void TMessageText::mouseMoveEvent(QMouseEvent* event) {
     select(m_anchor, positionAt(event->position()));
 }
 
-// What the mouse selected is the windowing system's selection too, where it keeps one (X11).
 void TMessageText::mouseReleaseEvent(QMouseEvent* event) {
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    if (event->button() == Qt::LeftButton && m_anchor != m_cursor &&
-        clipboard->supportsSelection()) {
-        clipboard->setText(SelectedText(), QClipboard::Selection);
+    if (event->button() == Qt::LeftButton) {
+        offerSelection();
     }
     QLabel::mouseReleaseEvent(event);
 }
 
-// The place between characters nearest to `point`: on the line at its height, or on the first
-// or last line above or below them all.
-int TMessageText::positionAt(QPointF point) const {
+// A double-click selects the word under the mouse, or the run of spaces or the sign there; the
+// release that follows offers it as the windowing system's selection.
+void TMessageText::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || text().isEmpty()) {
+        QLabel::mouseDoubleClickEvent(event);
+        return;
+    }
+    const int character = std::min(positionAt(event->position(), QTextLine::CursorOnCharacter),
+                                   static_cast<int>(text().size()) - 1);
+    QTextBoundaryFinder words(QTextBoundaryFinder::Word, text());
+    words.setPosition(character + 1);
+    const auto start = static_cast<int>(words.toPreviousBoundary());
+    words.setPosition(character);
+    const auto end = static_cast<int>(words.toNextBoundary());
+    select(start, end);
+}
+
+// Copy takes what Ctrl+C takes: the selection, or the whole text where nothing is selected.
+void TMessageText::contextMenuEvent(QContextMenuEvent* event) {
+    PopUpReadOnlyTextMenu(this, event->globalPos(),
+                          {.canCopy = true,
+                           .copy = [this] { Copy(); },
+                           .canSelectAll = !text().isEmpty(),
+                           .selectAll = [this] { selectAll(); }});
+}
+
+// The place between characters nearest to `point`, or the character under it: on the line at
+// its height, or on the first or last line above or below them all.
+int TMessageText::positionAt(QPointF point, QTextLine::CursorPosition at) const {
     if (m_layout.lineCount() == 0) {
         return 0;
     }
@@ -219,17 +311,32 @@ int TMessageText::positionAt(QPointF point) const {
             first = middle + 1;
         }
     }
-    return m_layout.lineAt(first).xToCursor(point.x());
+    return m_layout.lineAt(first).xToCursor(point.x(), at);
 }
 
-QTextLine TMessageText::lineOf(int position) const {
-    return m_layout.lineForTextPosition(position);
+// The index of the line that holds `position`, the last line for the end of the text.
+int TMessageText::lineIndexOf(int position) const {
+    const QTextLine line = m_layout.lineForTextPosition(position);
+    return line.isValid() ? line.lineNumber() : m_layout.lineCount() - 1;
 }
 
 void TMessageText::select(int anchor, int cursor) {
     m_anchor = anchor;
     m_cursor = cursor;
     update();
+}
+
+void TMessageText::selectAll() {
+    select(0, static_cast<int>(text().size()));
+    offerSelection();
+}
+
+// A selection is the windowing system's selection too, where it keeps one (X11).
+void TMessageText::offerSelection() const {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (m_anchor != m_cursor && clipboard->supportsSelection()) {
+        clipboard->setText(SelectedText(), QClipboard::Selection);
+    }
 }
 
 TErrorBox::TErrorBox(const QString& caption, const QString& message, QWidget* parent)
@@ -258,6 +365,135 @@ TErrorBox::TErrorBox(const QString& caption, const QString& message, QWidget* pa
     // The box takes its size now, before its native window exists: Qt makes a window before it
     // lays it out, and a window manager may keep the size a fixed-size window was made with.
     grid->activate();
+#ifdef _WIN32
+    // Windows frames a window as it is made, so the box's own frame tells how wide it may be.
+    create();
+#endif
+    widenForCaption(availableScreen(parent).width());
+}
+
+QFont CaptionFont() {
+    if (const QPlatformTheme* theme = QGuiApplicationPrivate::platformTheme()) {
+        if (const QFont* font = theme->font(QPlatformTheme::TitleBarFont)) {
+            return *font;
+        }
+    }
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    return bold;
+}
+
+// The title bar shows the caption beside the window's icon and its close button, for which
+// three title bars' heights leave room; the buttons, which span the box, widen it.
+void TErrorBox::widenForCaption(int screenWidth) {
+    const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+    const int wanted = QFontMetrics(CaptionFont()).horizontalAdvance(windowTitle()) + 3 * titleBar;
+    const QMargins frame = expectedFrame();
+    const int widest = screenWidth - frame.left() - frame.right();
+    const int widened = std::min(wanted, widest);
+    if (widened > width()) {
+        m_buttons->setMinimumWidth(m_buttons->width() + widened - width());
+        layout()->activate();
+    }
+}
+
+void TErrorBox::setVisible(bool visible) {
+    const bool showing = visible && !isVisible();
+    if (showing && !testAttribute(Qt::WA_Moved)) {
+        m_centredBy = expectedFrame();
+        centreOnScreen(*m_centredBy);
+    }
+    const bool onWayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    if (showing && onWayland) {
+        create();
+        limitWindowSize(QSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    }
+    QDialog::setVisible(visible);
+    if (showing && onWayland && windowHandle()->frameMargins().isNull()) {
+        limitWindowSize(size(), size());
+    }
+}
+
+// Qt would centre the box over its owner; placed here, the box keeps this place. Moved before
+// its native window exists, the box is placed by its frame's corner once the frame is known;
+// Qt places a window by the corner of its own frame, which lies inside the borders that Windows
+// counts beyond it.
+void TErrorBox::centreOnScreen(const QMargins& frame) {
+    const QRect screen = availableScreen(parentWidget());
+    const QSize outer = size().grownBy(frame);
+    const QMargins beyond = bordersBeyondOwnFrame();
+    move(screen.x() + std::max(0, (screen.width() - outer.width()) / 2) + beyond.left(),
+         screen.y() + std::max(0, (screen.height() - outer.height()) / 2) + beyond.top());
+}
+
+// Once the windowing system has framed the box, a frame other than the one it was centred by
+// (a window manager frames a box that cannot be resized without a grip) centres it anew.
+void TErrorBox::centreAgainOnceFramed() {
+    const QMargins frame = ownFrame();
+    if (!m_centredBy || frame.isNull()) {
+        return;
+    }
+    const QMargins centredBy = *m_centredBy;
+    m_centredBy.reset();
+    if (frame != centredBy) {
+        centreOnScreen(frame);
+    }
+}
+
+// On Wayland, where Qt draws the title bar itself, a compositor takes a window's size limits
+// for the whole window, title bar included, and Qt 6.4 gives it those of the part inside: limits
+// it cannot meet. The box's window shows with none, which any compositor meets, and takes its
+// size as its limits again where the compositor draws the frame (Qt then tells of none); the box
+// keeps its size by its layout, and a compositor resizes a window only as the user drags its
+// edge.
+void TErrorBox::limitWindowSize(QSize minimum, QSize maximum) {
+    windowHandle()->setMinimumSize(minimum);
+    windowHandle()->setMaximumSize(maximum);
+}
+
+bool TErrorBox::event(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::WindowActivate:
+        centreAgainOnceFramed();
+        break;
+    default:
+        break;
+    }
+    return QDialog::event(event);
+}
+
+// The frame that the box will have: its own where its window has one already (on Windows as
+// soon as it is made), else its owner's, as the windowing system frames a box as it framed the
+// window it belongs to.
+QMargins TErrorBox::expectedFrame() const {
+    const QMargins own = ownFrame();
+    if (!own.isNull()) {
+        return own;
+    }
+    const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    const QWindow* ownerWindow = owner ? owner->windowHandle() : nullptr;
+    return ownerWindow && ownerWindow->handle() ? ownerWindow->frameMargins() : QMargins();
+}
+
+// The frame around the box as the windowing system counts it, none while it has none.
+QMargins TErrorBox::ownFrame() const {
+    const QWindow* own = windowHandle();
+    if (!own || !own->handle() || own->frameMargins().isNull()) {
+        return {};
+    }
+    return own->frameMargins() + bordersBeyondOwnFrame();
+}
+
+// The borders that Windows counts beyond the frame that Qt tells of the box's window.
+QMargins TErrorBox::bordersBeyondOwnFrame() const {
+    const QWindow* own = windowHandle();
+    if (!own || !own->handle()) {
+        return {};
+    }
+    return (QMarginsF(bordersBeyondQtFrame(*own)) / own->devicePixelRatio()).toMargins();
 }
 
 void TErrorBox::showStopIcon() {
@@ -304,8 +540,7 @@ void TErrorBox::keyPressEvent(QKeyEvent* event) {
 
 bool TErrorBox::takeKey(const QKeyEvent& event) {
     if (event.matches(QKeySequence::Copy)) {
-        const QString selected = m_text->SelectedText();
-        QGuiApplication::clipboard()->setText(selected.isEmpty() ? Text() : selected);
+        m_text->Copy();
         return true;
     }
     return m_text->SelectByKey(event);

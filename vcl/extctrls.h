@@ -8,9 +8,9 @@ class QRadioButton;
 
 namespace vcl {
 
-// A group of radio buttons under a caption, one column of items sharing the group's inner
-// height evenly, none cut. Exactly the selected item takes part in the tab order, so Tab into the
-// group lands on it.
+// A group of radio buttons under a caption, one column of items sharing the height inside the
+// group's frame evenly, none cut, in every style. Exactly the selected item takes part in the tab
+// order, so Tab into the group lands on it.
 class TRadioGroup : public QGroupBox {
     Q_OBJECT
     Q_PROPERTY(QString Caption READ title WRITE setTitle)
@@ -34,6 +34,7 @@ private:
     void setItems(const QStringList& items);
     void placeItemsInFocusChain();
     void arrangeItems();
+    QRect itemsArea() const;
     int lowestItemHeight() const;
     void updateTabStops();
 

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFontDatabase>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QWheelEvent>
@@ -12,6 +13,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numeric>
+#include <private/qhighdpiscaling_p.h>
+#include <qpa/qplatformscreen.h>
 #include <qpa/qplatformwindow.h>
 
 namespace vcl {
@@ -73,6 +77,9 @@ TForm::TForm(QWidget* parent)
     : QWidget(parent)
     , m_horzScrollBar(new QScrollBar(Qt::Horizontal, this))
     , m_vertScrollBar(new QScrollBar(Qt::Vertical, this)) {
+    // The window's texts are Czech whatever the locale: it and its controls stay left to right
+    // where Qt's translation (Hebrew, Arabic) turns the application around.
+    setLayoutDirection(Qt::LeftToRight);
     for (QScrollBar* bar : {m_horzScrollBar, m_vertScrollBar}) {
         bar->hide();
         bar->setFocusPolicy(Qt::NoFocus);
@@ -129,17 +136,55 @@ void TForm::setVisible(bool visible) {
 
 // Centred on the area that spans all monitors, counted from that area's own corner: the
 // primary monitor need not stand at the desktop's top left. Qt places a window by the corner of
-// its own frame, which lies `beyondQtFrame` inside the outer rectangle.
-void TForm::placeOnDesktop(QPoint beyondQtFrame) {
-    const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
-    const QPoint corner(std::max(0, (desktop.width() - m_outerSize.width()) / 2),
-                        std::max(0, (desktop.height() - m_outerSize.height()) / 2));
-    move(desktop.topLeft() + corner + beyondQtFrame);
+// its own frame, which lies `beyondQtFrame` inside the outer rectangle (on Windows), in
+// device-independent pixels; on X and offscreen, scaled by 1.25, 1.5 or 2, these come a pixel
+// or two from the centre, and there the window is placed again in device pixels once framed.
+void TForm::placeOnDesktop(const QMargins& beyondQtFrame) {
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    const QPoint corner = outerCornerOnDesktop(primary->devicePixelRatio()) +
+                          QPoint(beyondQtFrame.left(), beyondQtFrame.top());
+    move(QHighDpi::fromNativePixels(corner, primary));
 }
 
-// Once the frame is known, the client area takes what the outer size leaves inside it. Where
-// the outer rectangle reaches past Qt's frame (on Windows), the window is centred again by that
-// rectangle: Qt's own placement before the frame was known went by its frame.
+// Where the outer rectangle's top left stands centred on the desktop, in device pixels: the
+// desktop as the monitors span it and the outer size rounded as a whole, halves dropped.
+QPoint TForm::outerCornerOnDesktop(qreal scale) const {
+    const QList<QPlatformScreen*> screens =
+        QGuiApplication::primaryScreen()->handle()->virtualSiblings();
+    const QRect desktop = std::accumulate(screens.begin(), screens.end(), QRect(),
+                                          [](const QRect& spanned, const QPlatformScreen* screen) {
+                                              return spanned | screen->geometry();
+                                          });
+    const QSize outer = (QSizeF(m_outerSize) * scale).toSize();
+    return desktop.topLeft() + QPoint(std::max(0, (desktop.width() - outer.width()) / 2),
+                                      std::max(0, (desktop.height() - outer.height()) / 2));
+}
+
+// A centred window is placed exactly once it is framed and in its normal state: started
+// maximised or minimised, once it is first restored; and after a showing under way has set Qt's
+// own position of the window.
+void TForm::placeOnDesktopExactlySoon() {
+    if (m_position == poDesktopCenter && m_frameFitted && !m_placedExactly &&
+        windowState() == Qt::WindowNoState) {
+        QMetaObject::invokeMethod(this, &TForm::placeOnDesktopExactly, Qt::QueuedConnection);
+    }
+}
+
+// Places the framed window exactly, by the corner of its frame in device pixels.
+void TForm::placeOnDesktopExactly() {
+    QWindow* window = windowHandle();
+    if (m_placedExactly || windowState() != Qt::WindowNoState || !window || !window->handle()) {
+        return;
+    }
+    m_placedExactly = true;
+    const QPoint corner = outerCornerOnDesktop(window->devicePixelRatio());
+    window->setFramePosition(QHighDpi::fromNativePixels(corner, window->screen()));
+    QPlatformWindow* native = window->handle();
+    native->setGeometry(QRect(corner, native->geometry().size()));
+}
+
+// Once the frame is known, the client area takes what the outer size leaves inside it, and a
+// centred window is centred again by its outer rectangle in device pixels.
 void TForm::fitFrameToOuterSize() {
     const QWindow* window = windowHandle();
     if (m_frameFitted || !m_shown || !window || !window->handle()) {
@@ -153,9 +198,15 @@ void TForm::fitFrameToOuterSize() {
     m_frameFitted = true;
     const qreal scale = window->devicePixelRatio();
     resize(clientSizeWithin(frame, scale));
+#ifdef _WIN32
+    // Windows takes Qt's placement as asked: it reports the window centred at 96, 120 and 144
+    // dpi. Where the outer rectangle reaches past Qt's frame, it is centred by that rectangle.
     if (!beyond.isNull() && m_position == poDesktopCenter) {
-        placeOnDesktop((QPointF(beyond.left(), beyond.top()) / scale).toPoint());
+        placeOnDesktop(beyond);
     }
+#else
+    placeOnDesktopExactlySoon();
+#endif
 }
 
 // The client size that the outer size leaves inside `frame`, which the windowing system gives
@@ -183,6 +234,11 @@ bool TForm::event(QEvent* event) {
     case QEvent::WindowActivate:
         fitFrameToOuterSize();
         break;
+#ifndef _WIN32
+    case QEvent::WindowStateChange:
+        placeOnDesktopExactlySoon();
+        break;
+#endif
     default:
         break;
     }

@@ -1,4 +1,4 @@
-#include "vcl/forms.h"
+#include "vcl/methodbinding.h"
 
 #include <QMetaObject>
 #include <stdexcept>

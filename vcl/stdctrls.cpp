@@ -1,12 +1,17 @@
 #include "vcl/stdctrls.h"
 
+#include "vcl/forms.h"
+#include "vcl/textmenu.h"
+
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <algorithm>
 #include <exception>
@@ -15,13 +20,6 @@ namespace vcl {
 
 namespace {
 
-// A text of a menu item as Qt's own text controls label it, in Qt's translation, followed by
-// its shortcut.
-QString textControlItem(const char* text, QKeySequence::StandardKey shortcut) {
-    return QCoreApplication::translate("QWidgetTextControl", text) + QLatin1Char('\t') +
-           QKeySequence(shortcut).toString(QKeySequence::NativeText);
-}
-
 // The text up to its first line break, of whatever kind.
 QString firstLine(const QString& text) {
     const auto* const lineBreak = std::find_if(text.begin(), text.end(), [](QChar c) {
@@ -29,6 +27,21 @@ QString firstLine(const QString& text) {
                c == QChar::ParagraphSeparator;
     });
     return text.left(lineBreak - text.begin());
+}
+
+// What a drop of a text does to the field, which takes its first line as a paste does: nothing
+// where that line is empty, and a copy where it is not the whole text, so that a source that
+// offers to move the text keeps the lines the field leaves; else what the source proposes.
+Qt::DropAction firstLineDropAction(const QDropEvent& event) {
+    const QString dropped = event.mimeData()->text();
+    const QString line = firstLine(dropped);
+    if (line.isEmpty()) {
+        return Qt::IgnoreAction;
+    }
+    if (line.size() == dropped.size()) {
+        return event.proposedAction();
+    }
+    return event.possibleActions().testFlag(Qt::CopyAction) ? Qt::CopyAction : Qt::IgnoreAction;
 }
 
 } // namespace
@@ -53,10 +66,12 @@ void TEdit::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 // Qt's own menu, its Paste item (found by its text in Qt's translation: Qt 6.4 names none of
-// the items) taking the first line too.
+// the items) taking the first line too. It is laid out in the application's direction, as
+// Qt's own menus are, not in the field's, which the form keeps left to right.
 void TEdit::contextMenuEvent(QContextMenuEvent* event) {
     QMenu* menu = createStandardContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setLayoutDirection(QGuiApplication::layoutDirection());
     const QString pasteText = QCoreApplication::translate("QLineEdit", "&Paste");
     for (QAction* item : menu->actions()) {
         if (item->text().startsWith(pasteText)) {
@@ -66,6 +81,33 @@ void TEdit::contextMenuEvent(QContextMenuEvent* event) {
         }
     }
     menu->popup(event->globalPos());
+}
+
+void TEdit::dragMoveEvent(QDragMoveEvent* event) {
+    QLineEdit::dragMoveEvent(event);
+    const Qt::DropAction action = firstLineDropAction(*event);
+    if (action == Qt::IgnoreAction) {
+        event->ignore();
+    } else {
+        event->setDropAction(action);
+    }
+}
+
+// Qt's own drop (at the point dropped on, the text then selected) of the first line alone. The
+// action is set here: Qt's takes the one that the platform proposes, which on X is the first
+// that the source offers, whatever the event allows.
+void TEdit::dropEvent(QDropEvent* event) {
+    const Qt::DropAction action = firstLineDropAction(*event);
+    if (action == Qt::IgnoreAction) {
+        event->ignore();
+        return;
+    }
+    QMimeData line;
+    line.setText(firstLine(event->mimeData()->text()));
+    QDropEvent lineDrop(event->position(), action, &line, event->buttons(), event->modifiers());
+    QLineEdit::dropEvent(&lineDrop);
+    event->setDropAction(action);
+    event->setAccepted(lineDrop.isAccepted());
 }
 
 void TEdit::pasteFirstLine(QClipboard::Mode mode) {
@@ -140,17 +182,12 @@ void TLabel::contextMenuEvent(QContextMenuEvent* event) {
         event->ignore();
         return;
     }
-    auto* menu = new QMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    QAction* copy =
-        menu->addAction(textControlItem("&Copy", QKeySequence::Copy), this, &TLabel::copySelection);
-    copy->setEnabled(hasSelectedText());
-    menu->addSeparator();
-    QAction* selectAll =
-        menu->addAction(textControlItem("Select All", QKeySequence::SelectAll), this,
-                        [this] { setSelection(0, static_cast<int>(text().size())); });
-    selectAll->setEnabled(!text().isEmpty());
-    menu->popup(event->globalPos());
+    PopUpReadOnlyTextMenu(
+        this, event->globalPos(),
+        {.canCopy = hasSelectedText(),
+         .copy = [this] { copySelection(); },
+         .canSelectAll = !text().isEmpty(),
+         .selectAll = [this] { setSelection(0, static_cast<int>(text().size())); }});
 }
 
 void TLabel::copySelection() const {

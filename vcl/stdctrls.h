@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vcl/forms.h"
+#include "vcl/methodbinding.h"
 
 #include <QClipboard>
 #include <QLabel>
@@ -13,8 +13,8 @@ namespace vcl {
 
 // A one-line edit field with no limit on the length of its text (a QLineEdit cuts what is
 // typed or pasted at 32767 characters). Its text crosses into the program as UTF-8. Of a text
-// pasted in (Ctrl+V, Shift+Insert, the context menu's Paste, the middle button), only the
-// first line is taken, as a one-line field of the platform takes it.
+// pasted in (Ctrl+V, Shift+Insert, the context menu's Paste, the middle button) or dropped on
+// it, only the first line is taken, as a one-line field of the platform takes it.
 class TEdit : public QLineEdit {
     Q_OBJECT
     Q_PROPERTY(QString Text READ text WRITE setText)
@@ -32,6 +32,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void pasteFirstLine(QClipboard::Mode mode);

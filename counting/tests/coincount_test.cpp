@@ -1,6 +1,6 @@
 #include "counting/coincount.h"
+#include "counting/coincount_internal.h"
 #include "counting/formulalanes.h"
-#include "counting/formulapath.h"
 
 #include <array>
 #include <cstdint>

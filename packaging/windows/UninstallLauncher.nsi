@@ -7,7 +7,8 @@
 ; Once the uninstaller is done, this removes it, and then what no program can remove while it
 ; runs from there: this file, the installation's folder and the parent folders that the
 ; installer made for it, each only if empty. A command processor does that a second after this
-; has ended. Built by NSIS.template.in, which names OUTFILE, ICON and the version.
+; has ended. Built by NSIS.template.in, which names OUTFILE, ICON, the version, the copyright
+; and FINISH.
 
 Target amd64-unicode
 Unicode true
@@ -26,6 +27,9 @@ VIAddVersionKey /LANG=0 "FileDescription" "Zelpa Uninstall"
 VIAddVersionKey /LANG=0 "ProductVersion" "${VERSION}"
 VIAddVersionKey /LANG=0 "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=0 "CompanyName" "${VENDOR}"
+VIAddVersionKey /LANG=0 "LegalCopyright" "${COPYRIGHT}"
+; Finished as the installer and the uninstaller are (finish.sh).
+!finalize '"${FINISH}" "%1"' = 0
 
 !include FileFunc.nsh
 !include LogicLib.nsh

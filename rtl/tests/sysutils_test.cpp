@@ -1,10 +1,10 @@
 #include "rtl/sysutils.h"
+#include "rtl/tests/conversiontable.h"
 
 #include <chrono>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <limits>
-#include <ostream>
 #include <stdexcept>
 #include <string>
 
@@ -23,71 +23,24 @@ template <typename TableRow> std::string rowName(const testing::TestParamInfo<Ta
     return info.param.name;
 }
 
-// Failure messages name the row instead of dumping its bytes.
-template <typename TableRow>
-requires requires(const TableRow& row) {
-    row.name;
-}
-void PrintTo(const TableRow& row, std::ostream* out) {
-    *out << row.name;
-}
-
-std::string repeated(char c, std::size_t count) {
-    return std::string(count, c);
-}
-
-constexpr std::size_t kMillion = 1'000'000;
+// Failure messages name the row of any table here instead of dumping its bytes: GoogleTest
+// finds the function by argument-dependent lookup, which clang-tidy does not follow.
+using conversiontable::PrintTo; // NOLINT(misc-unused-using-decls)
 
 // --- StrToInt: texts it converts, with the value each gives -------------------------------
 
-using AcceptedRow = Row<std::string, std::int32_t>;
-
-class StrToIntAccepts : public testing::TestWithParam<AcceptedRow> {};
+class StrToIntAccepts : public testing::TestWithParam<conversiontable::Accepted> {};
 
 TEST_P(StrToIntAccepts, givesTheValue) {
     EXPECT_EQ(rtl::StrToInt(GetParam().input), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Syntax, StrToIntAccepts,
-    testing::Values(
-        AcceptedRow{"Decimal_100", "100", 100}, AcceptedRow{"Plus_100", "+100", 100},
-        AcceptedRow{"LeadingZeroIsNotOctal_0100", "0100", 100},
-        AcceptedRow{"PrefixLowerX_x64", "x64", 100}, AcceptedRow{"PrefixUpperX_X64", "X64", 100},
-        AcceptedRow{"Prefix0x_0x64", "0x64", 100}, AcceptedRow{"Prefix0X_0X64", "0X64", 100},
-        AcceptedRow{"PrefixDollar_64", "$64", 100}, AcceptedRow{"Spaces_100", "   100", 100},
-        AcceptedRow{"Spaces_Plus_100", "  +100", 100}, AcceptedRow{"Spaces_0100", " 0100", 100},
-        AcceptedRow{"Spaces_x64", "  x64", 100}, AcceptedRow{"Spaces_X64", " X64", 100},
-        AcceptedRow{"Spaces_0x64", "  0x64", 100}, AcceptedRow{"Spaces_0X64", " 0X64", 100},
-        AcceptedRow{"Spaces_Dollar64", "  $64", 100},
-        AcceptedRow{"ThousandSpaces_7", repeated(' ', 1000) + "7", 7},
-        AcceptedRow{"Zero_0", "0", 0}, AcceptedRow{"MinusZero", "-0", 0},
-        AcceptedRow{"PlusZero", "+0", 0}, AcceptedRow{"Minus_5", "-5", -5},
-        AcceptedRow{"Max_2147483647", "2147483647", std::numeric_limits<std::int32_t>::max()},
-        AcceptedRow{"Plus_Max", "+2147483647", std::numeric_limits<std::int32_t>::max()},
-        AcceptedRow{"Min_Minus2147483648", "-2147483648", std::numeric_limits<std::int32_t>::min()},
-        AcceptedRow{"ZerosBeforeMax", "0002147483647", std::numeric_limits<std::int32_t>::max()},
-        AcceptedRow{"ZerosBeforeMin", "-0002147483648", std::numeric_limits<std::int32_t>::min()},
-        AcceptedRow{"MillionZeros_Then1", repeated('0', kMillion) + "1", 1},
-        AcceptedRow{"HexAllF_IsMinus1", "$FFFFFFFF", -1},
-        AcceptedRow{"Hex80000000_IsMin", "$80000000", std::numeric_limits<std::int32_t>::min()},
-        AcceptedRow{"Hex7fffffff_IsMax", "0x7fffffff", std::numeric_limits<std::int32_t>::max()},
-        AcceptedRow{"HexMixedCase_aBcD", "$aBcD", 0xABCD},
-        AcceptedRow{"HexLeadingZeros_000000010", "$000000010", 16},
-        AcceptedRow{"HexZerosBeforeEightF", "0x00000000FFFFFFFF", -1},
-        AcceptedRow{"HexZero", "$0", 0}, AcceptedRow{"HexManyZeros", "X00000000000", 0},
-        AcceptedRow{"HexMillionZeros_Then1",
-                    std::string("$").append(repeated('0', kMillion)).append("1"), 1}),
-    rowName<AcceptedRow>);
+INSTANTIATE_TEST_SUITE_P(Syntax, StrToIntAccepts, testing::ValuesIn(conversiontable::accepted()),
+                         rowName<conversiontable::Accepted>);
 
 // --- StrToInt: texts it rejects, each with the error message quoting it -------------------
 
-struct RejectedRow {
-    std::string name;
-    std::string input;
-};
-
-class StrToIntRejects : public testing::TestWithParam<RejectedRow> {};
+class StrToIntRejects : public testing::TestWithParam<conversiontable::Rejected> {};
 
 TEST_P(StrToIntRejects, throwsEConvertErrorQuotingTheText) {
     const std::string& text = GetParam().input;
@@ -101,42 +54,8 @@ TEST_P(StrToIntRejects, throwsEConvertErrorQuotingTheText) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Syntax, StrToIntRejects,
-    testing::Values(
-        RejectedRow{"Empty", ""}, RejectedRow{"OneSpace", " "}, RejectedRow{"SpacesOnly", "    "},
-        RejectedRow{"PlusAlone", "+"}, RejectedRow{"MinusAlone", "-"},
-        RejectedRow{"SpacesThenMinus", "  -"}, RejectedRow{"DollarAlone", "$"},
-        RejectedRow{"LowerXAlone", "x"}, RejectedRow{"UpperXAlone", "X"},
-        RejectedRow{"Prefix0xAlone", "0x"}, RejectedRow{"Prefix0XAlone", "0X"},
-        RejectedRow{"SpacesThen0x", "  0x"}, RejectedRow{"MinusDollar_10", "-$10"},
-        RejectedRow{"Minus0x10", "-0x10"}, RejectedRow{"PlusX10", "+x10"},
-        RejectedRow{"PlusDollar_10", "+$10"}, RejectedRow{"MinusSpace5", "- 5"},
-        RejectedRow{"PlusSpace5", "+ 5"}, RejectedRow{"DoubleSign", "--5"},
-        RejectedRow{"PlusMinus", "+-5"}, RejectedRow{"SignAfterDigits", "5-"},
-        RejectedRow{"TrailingSpace", "100 "}, RejectedRow{"TabBefore", "\t100"},
-        RejectedRow{"NewlineBefore", "\n100"}, RejectedRow{"NewlineAfter", "100\n"},
-        RejectedRow{"NoBreakSpaceBefore", "\xC2\xA0"
-                                          "100"},
-        RejectedRow{"FullwidthDigits", "\xEF\xBC\x91\xEF\xBC\x90\xEF\xBC\x90"},
-        RejectedRow{"DecimalPoint_1_0", "1.0"}, RejectedRow{"GroupSeparator_1_000", "1,000"},
-        RejectedRow{"Exponent_1e3", "1e3"}, RejectedRow{"DigitsThenLetters", "12abc"},
-        RejectedRow{"ZeroBefore0x", "00x10"}, RejectedRow{"SpaceAfterPrefix", "$ 10"},
-        RejectedRow{"HexDigitG", "$G"}, RejectedRow{"HexDigitAfterF", "0x1g"},
-        RejectedRow{"HexTrailingSpace", "x12 "}, RejectedRow{"HexWithoutPrefix", "FF"},
-        RejectedRow{"MaxPlus1_2147483648", "2147483648"},
-        RejectedRow{"PlusMaxPlus1", "+2147483648"},
-        RejectedRow{"MinMinus1_Minus2147483649", "-2147483649"},
-        RejectedRow{"WrapsTo100In32Bits_4294967396", "4294967396"},
-        RejectedRow{"WrapsTo100In64Bits", "18446744073709551716"},
-        RejectedRow{"MillionDigits", std::string("1").append(repeated('0', kMillion))},
-        RejectedRow{"NineHexDigits_1FFFFFFFF", "$1FFFFFFFF"},
-        RejectedRow{"NineHexDigitsWrapTo100", "0x100000064"},
-        RejectedRow{"MillionHexDigits", std::string("$1").append(repeated('0', kMillion))},
-        RejectedRow{"MillionLetters", repeated('a', kMillion)},
-        RejectedRow{"NulAfterDigit", "1\0"s}, RejectedRow{"NulBetweenDigits", "1\0002"s},
-        RejectedRow{"NulAlone", "\0"s}),
-    rowName<RejectedRow>);
+INSTANTIATE_TEST_SUITE_P(Syntax, StrToIntRejects, testing::ValuesIn(conversiontable::rejected()),
+                         rowName<conversiontable::Rejected>);
 
 // --- IntToStr: every width of integer that holds the value -------------------------------
 

@@ -68,6 +68,11 @@ class Desktop:
         """Clicks at (x, y): button 1 is the left one, 3 the right one."""
         self._session.run("xdotool", "mousemove", str(x), str(y), "click", str(button))
 
+    def double_click(self, x, y):
+        """Clicks twice at (x, y) with the left button, as quickly as a person does."""
+        self._session.run("xdotool", "mousemove", str(x), str(y), "click", "--repeat", "2",
+                          "--delay", "50", "1")
+
     def wheel(self, x, y, button, holding=None):
         """Turns the mouse wheel a notch over (x, y), holding a key such as shift if one is
         given: button 4 turns it away from the user, 5 towards, 6 and 7 tilt it left and
@@ -81,6 +86,10 @@ class Desktop:
         """Drags the mouse with the left button held from the point start to the point end."""
         self._session.run("xdotool", "mousemove", *map(str, start), "mousedown", "1",
                           "mousemove", *map(str, end), "mouseup", "1")
+
+    def move(self, window, left, top):
+        """Asks the window manager to put a window's frame at (left, top)."""
+        self._session.run("xdotool", "windowmove", str(window), str(left), str(top))
 
     def resize(self, window, width, height):
         """Asks the window manager to give a window that size, frame left aside."""
@@ -97,10 +106,21 @@ class Desktop:
         path = Path(path)
         path.parent.mkdir(parents=True, exist_ok=True)
         crop = f"{width}x{height}+{left}+{top}"
+        self.picture(geometry)
+        # Without the date chunks, the same pixels give the same file.
+        self._session.run("import", "-window", "root", "-crop", crop, "+repage", "-strip",
+                          "-define", "png:exclude-chunks=date,time", str(path))
+        return path
+
+    def picture(self, geometry):
+        """What the screen shows within (left, top, width, height), once two captures in a row
+        agree (a repaint may still be on its way)."""
+        left, top, width, height = geometry
+        crop = f"{width}x{height}+{left}+{top}"
 
         def capture():
             return self._session.run("import", "-window", "root", "-crop", crop, "+repage",
-                                     "rgb:-", text=False)
+                                     "-depth", "8", "rgb:-", text=False)
 
         captures = [capture()]
 
@@ -109,10 +129,7 @@ class Desktop:
             return captures[-2] == captures[-1]
 
         wait_until(settled, "the screen to settle")
-        # Without the date chunks, the same pixels give the same file.
-        self._session.run("import", "-window", "root", "-crop", crop, "+repage", "-strip",
-                          "-define", "png:exclude-chunks=date,time", str(path))
-        return path
+        return Picture(geometry, captures[-1])
 
     def _parent(self, window):
         tree = self._session.run("xwininfo", "-tree", "-id", str(window)) or ""
@@ -132,6 +149,24 @@ class Desktop:
             if value.strip().lstrip("-").isdigit():
                 info[key] = int(value)
         return info
+
+
+class Picture:
+    """Pixels of the screen within (left, top, width, height), read by their place on the
+    screen as (red, green, blue)."""
+
+    def __init__(self, geometry, rgb):
+        self.left, self.top, self.width, self.height = geometry
+        self._rgb = rgb
+
+    def pixel(self, x, y):
+        at = 3 * ((y - self.top) * self.width + (x - self.left))
+        return tuple(self._rgb[at:at + 3])
+
+    def rows(self):
+        """Every pixel, as rows from top to bottom."""
+        return [[self.pixel(x, y) for x in range(self.left, self.left + self.width)]
+                for y in range(self.top, self.top + self.height)]
 
 
 def descendants(accessible):
@@ -377,18 +412,24 @@ class Zelpa:
 
 class ContextMenu:
     """A context menu of the program, while it is open; found, as a screen reader finds it, by
-    the event that announces it shown (ShownMenus)."""
+    the event that announces it shown (ShownMenus), and on the screen as the one window of the
+    program that was not there before it."""
 
     def __init__(self, zelpa, control):
         self._zelpa = zelpa
+        self._before = set(zelpa.desktop.visible_windows(zelpa.pid))
         zelpa.menus.forget()
         zelpa.desktop.click(*centre(control), button=3)
         self._menu = wait_until(zelpa.menus.first, "a context menu on the accessibility bus")
-        wait_until(zelpa.other_window, "the context menu on the screen")
+        wait_until(self._window, "the context menu on the screen")
 
     def items(self):
         """The texts of its items, without the shortcuts beside them; separators left out."""
         return [text for text in map(self._text, self._menu) if text]
+
+    def item_without_shortcut(self):
+        """The first item that shows no shortcut beside its text."""
+        return next(item for item in self._menu if item.name and "\t" not in item.name)
 
     def choose(self, text):
         """Clicks the item with that text, which closes the menu."""
@@ -404,8 +445,12 @@ class ContextMenu:
     def _text(item):
         return item.name.partition("\t")[0]
 
+    def _window(self):
+        shown = set(self._zelpa.desktop.visible_windows(self._zelpa.pid)) - self._before
+        return next(iter(shown), None)
+
     def _wait_until_closed(self):
-        wait_until(lambda: self._zelpa.other_window() is None, "the context menu to close")
+        wait_until(lambda: self._window() is None, "the context menu to close")
 
 
 class ErrorBox:
@@ -427,6 +472,15 @@ class ErrorBox:
     def buttons(self):
         return [button.name for button in descendants(self._box)
                 if button.getRole() == accessibility().ROLE_PUSH_BUTTON]
+
+    def message(self):
+        """The label that shows the message."""
+        return next(label for label in descendants(self._box)
+                    if label.getRole() == accessibility().ROLE_LABEL and label.name)
+
+    def shown(self):
+        """Whether the box is still open."""
+        return self.window in self._zelpa.desktop.visible_windows(self._zelpa.pid)
 
     def screenshot(self, path):
         desktop = self._zelpa.desktop

@@ -1,17 +1,14 @@
 """The machine's Wine prefix and the environment that Zelpa's programs run under Wine with, for
-cmake/wine-run.sh and winesession alike.
+winerun and winesession alike.
 
 Setting up a Wine prefix takes longer than most tests, so one is set up per machine and Wine
 version, in the cache folder: in a folder of its own first, renamed into place once complete, so
 that no run ever sees half a prefix. Its lock file is held while it is set up, and while the
-server that cmake/wine-run.sh shares between programs starts in it.
+server that winerun shares between programs starts in it.
 
-    python3 -m desktop.wineprefix [--server] WINE WINESERVER
+    python3 -m desktop.wineprefix WINE WINESERVER
 
 prints the environment for a program in the prefix, one NAME=VALUE a line, WINEPREFIX first.
-With --server, a server runs in the prefix afterwards: one that lingers a few seconds between
-programs, started with its services, their output sent nowhere (otherwise they hold on to the
-output of the program that happens to start them, long after it has ended).
 """
 
 import argparse
@@ -25,7 +22,7 @@ from pathlib import Path
 
 ENVIRONMENT = {
     # None of Wine's messages but its errors about a process's memory, which tell when it did
-    # not start a program at all (winesession.NOT_STARTED).
+    # not start a program at all (winerun.NOT_STARTED).
     "WINEDEBUG": "-all,err+virtual",
     # No Mono or Gecko: nothing offers to download them. No winemenubuilder: a shortcut made
     # in the prefix's Start menu stays there, with no menu entry and icon of this machine's.
@@ -80,7 +77,9 @@ def machine_prefix(wine, wineserver):
 
 def start_server(wine, wineserver, prefix):
     """Makes sure that a shared server runs in the prefix: whoever finds none starts one, with
-    the prefix's services, while those that start beside it wait."""
+    the prefix's services, while those that start beside it wait. It lingers a few seconds
+    between programs, its services' output sent nowhere (otherwise they hold on to the output
+    of the program that happens to start them, long after it has ended)."""
     with locked(prefix):
         # The server refuses to start where one runs already.
         if run_quietly([wineserver, f"--persistent={SERVER_LINGER_SECONDS}"], prefix) == 0:
@@ -89,15 +88,10 @@ def start_server(wine, wineserver, prefix):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--server", action="store_true",
-                        help="make sure that a shared server runs in the prefix")
     parser.add_argument("wine")
     parser.add_argument("wineserver")
     arguments = parser.parse_args()
-    prefix = machine_prefix(arguments.wine, arguments.wineserver)
-    if arguments.server:
-        start_server(arguments.wine, arguments.wineserver, prefix)
-    for name, value in environment(prefix).items():
+    for name, value in environment(machine_prefix(arguments.wine, arguments.wineserver)).items():
         print(f"{name}={value}")
 
 

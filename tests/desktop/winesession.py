@@ -1,4 +1,4 @@
-"""Windows programs under Wine on the desktop of xsession (run under scripts/xsession.sh, which
+"""Windows programs under Wine on the desktop of xsession (run under xsession.sh, which
 gives it a virtual X server and a session bus of its own).
 
 Each session runs in a copy of the machine's Wine prefix (wineprefix) of its own: tests that run
@@ -9,16 +9,11 @@ only the registry, the one part that Wine rewrites as it runs.
 import os
 import shutil
 import subprocess
-import sys
 import tempfile
 from pathlib import Path
 
-from . import wineprefix, xsession
+from . import winerun, wineprefix, xsession
 
-# What Debian's Wine prints when, now and then, it fails to start a program at all: it cannot
-# place the page of shared user data in the new process, and ends it with exit code 1 before
-# the program has run (see cmake/wine-run.sh).
-NOT_STARTED = "failed to map the shared user data"
 # Wine's start of a program in a fresh prefix takes some seconds.
 START_TIMEOUT = 60.0
 # What wine_started() makes of a program that ended before it showed what was awaited.
@@ -81,23 +76,10 @@ class WineSession(xsession.Session):
         """Starts a Windows program like wine() and waits until shown() gives something other
         than None or False, or the program ends. Returns the process and what shown() gave, or
         None where the program ended first; a program still running at the timeout is stopped.
-        Where Wine ended it before it ran (NOT_STARTED), it says so and starts it once more; a
-        program that ran is never started again."""
-        for attempt in (1, 2):
-            process = self.wine(argv, log_name, environment)
-            try:
-                value = xsession.wait_until(
-                    lambda: shown() or (_ENDED if process.poll() is not None else None), what,
-                    timeout)
-            except BaseException:
-                self.stop(process)
-                raise
-            if value is not _ENDED:
-                return process, value
-            if attempt == 2 or not self._not_started(process, log_name):
-                return process, None
-            print(f"{argv[0]}: Wine did not start it ({NOT_STARTED}); starting it again",
-                  file=sys.stderr)
+        Where Wine did not start it, it is started once more (winerun)."""
+        return winerun.start_until_started(
+            lambda: self._start_and_await(argv, log_name, shown, what, timeout, environment),
+            argv[0])
 
     def wine_to_end(self, argv, log_name, timeout, environment=None):
         """Runs a Windows program to its end like wine_started() and returns its exit code."""
@@ -105,6 +87,18 @@ class WineSession(xsession.Session):
                                        f"{Path(argv[0]).name} to end", timeout, environment)
         return process.returncode
 
-    def _not_started(self, process, log_name):
+    def _start_and_await(self, argv, log_name, shown, what, timeout, environment):
+        """One start of wine_started(): what it returns, and whether Wine did not start the
+        program."""
+        process = self.wine(argv, log_name, environment)
+        try:
+            value = xsession.wait_until(
+                lambda: shown() or (_ENDED if process.poll() is not None else None), what,
+                timeout)
+        except BaseException:
+            self.stop(process)
+            raise
+        if value is not _ENDED:
+            return (process, value), False
         log = (self._log_dir / log_name).read_text(errors="replace")
-        return process.returncode == 1 and NOT_STARTED in log
+        return (process, None), winerun.not_started(process.returncode, log)

@@ -1,5 +1,5 @@
 """The desktop that Zelpa's end-to-end tests and the headless run need on top of a virtual X
-server and a session bus of their own (scripts/xsession.sh starts those with Xvfb and
+server and a session bus of their own (xsession.sh starts those with Xvfb and
 dbus-run-session): a window manager (openbox) that frames windows, and the accessibility bus
 through which the tests read what the window shows.
 
@@ -22,7 +22,7 @@ POLL_INTERVAL = 0.02
 # How long a probe window may wait for its frame before another takes its place.
 PROBE_TIMEOUT = 2.0
 WM_PROBE = "zelpa-wm-probe"
-# The exit code that tells scripts/xsession.sh to try again on a display started anew: the window
+# The exit code that tells xsession.sh to try again on a display started anew: the window
 # manager could not use the one it gave.
 DISPLAY_UNUSABLE = 75
 # How long one accessibility query may wait for the program's reply. The library's own bound

@@ -1,12 +1,14 @@
 """Zelpa end to end: the real program on a virtual X server with a window manager, used as a
 person would use it. xdotool types and clicks; the accessibility bus tells what the window
 shows, and the window manager where it stands. Screenshots go to the output folder
-(tests/conftest.py). This file: counts with either method and the error box of an invalid amount.
+(tests/conftest.py). This file: counts with either method, of an amount typed or dropped from
+another program, and the error box of an invalid amount.
 """
 
 import pytest
 
-from desktop.pages import ELAPSED_TIME
+from desktop.dragsource import drop_text
+from desktop.pages import ELAPSED_TIME, centre
 from steps import ERROR, assert_focus_moves_to, count, keep
 
 
@@ -41,3 +43,17 @@ def test_an_invalid_amount_shows_the_error_box_and_after_ok_the_window_counts_ag
     assert behind == ("0", "pracuji...")
     assert_focus_moves_to(zelpa, zelpa.button())
     count(zelpa, "100", "292", zelpa.press_count)
+
+
+@pytest.mark.parametrize("text, actions", [
+    ("250\r\n", ["XdndActionCopy"]),
+    ("250\r\n100\r\n", ["XdndActionMove", "XdndActionCopy"]),
+], ids=["a cell with CR LF, copied", "a column of cells, moved"])
+def test_a_text_dropped_from_another_program_counts_its_first_line(zelpa, text, actions):
+    """The field takes the first line of the dropped text, as a copy, so that a source that
+    asked to move it keeps its lines; the count is that of 250."""
+    zelpa.enter_amount("")
+    taken = drop_text(zelpa.window, centre(zelpa.amount_field()), text, actions)
+    assert (taken, zelpa.amount()) == ("XdndActionCopy", "250")
+    zelpa.press_count()
+    zelpa.wait_for_count("5126")

@@ -1,13 +1,14 @@
 """Zelpa end to end: the real program on a virtual X server with a window manager, used as a
-person would use it. This file: the error box's frame as the window manager is asked for it, and
-the bell it rings as it appears, heard from the X server.
+person would use it. This file: the error box's frame as the window manager is asked for it, the
+bell it rings as it appears, heard from the X server, and its message selected as a desktop's
+read-only text is.
 """
 
 import re
 
 import pytest
 
-from desktop.pages import wait_until
+from desktop.pages import extents, wait_until
 from steps import count
 
 
@@ -89,3 +90,47 @@ def test_the_error_box_rings_the_bell_once_as_it_appears_and_a_count_does_not(ze
     box.press_ok()
     count(zelpa, "1000", "801451", zelpa.press_count)
     assert bells.count() == heard + 1
+
+
+def test_the_error_box_message_is_selected_as_desktop_text_is(session, zelpa):
+    """A double-click takes a word and the keys move the caret and select, each selection the
+    X server's PRIMARY; the message's menu offers Copy and Select All, and its Escape closes
+    the menu, not the box."""
+    message = "'abc' is not a valid integer value."
+    zelpa.enter_amount("abc")
+    zelpa.press_count()
+    box = zelpa.wait_for_error_box()
+
+    def primary():
+        return session.run("xclip", "-out", "-selection", "primary")
+
+    left, top, width, height = extents(box.message())
+    # Within the last word, "value", left of its full stop.
+    zelpa.desktop.double_click(left + width - 8, top + height // 2)
+    assert wait_until(lambda: primary() == "value", "the word in PRIMARY")
+    zelpa.desktop.key("Home")
+    zelpa.desktop.key("shift+End")
+    assert wait_until(lambda: primary() == message, "the line in PRIMARY")
+
+    menu = zelpa.open_context_menu(box.message())
+    items = menu.items()
+    menu.close()
+    assert items == ["Copy", "Select All"]
+    assert box.shown()
+    box.press_ok()
+
+
+def test_the_error_box_opens_centred_on_the_screen_wherever_the_window_stands(zelpa):
+    """As Windows' message box does; the window manager's frame counted, as it frames the
+    window."""
+    centred = zelpa.frame_geometry()
+    zelpa.desktop.move(zelpa.window, 0, 0)
+    wait_until(lambda: zelpa.frame_geometry()[0] < centred[0] // 2, "the window moved left")
+    zelpa.enter_amount("x")
+    zelpa.press_count()
+    box = zelpa.wait_for_error_box()
+    left, top, width, height = zelpa.desktop.frame_geometry(box.window)
+    screen_width, screen_height = zelpa.desktop.screen_size()
+    box.press_ok()
+    off_centre = (2 * left + width - screen_width, 2 * top + height - screen_height)
+    assert max(map(abs, off_centre)) <= 2, (left, top, width, height)

@@ -10,7 +10,7 @@ from pathlib import Path
 
 import pytest
 
-from desktop.pages import extents
+from desktop.pages import centre, extents, wait_until
 from steps import ERROR, count
 
 
@@ -93,3 +93,34 @@ def test_the_method_items_stay_left_to_right_under_a_right_to_left_locale(start_
         pictures.append(methods_picture(zelpa, output / f"methods-{environment['LANG']}.png"))
         assert zelpa.close_with_alt_f4() == 0
     assert pictures[0].read_bytes() == pictures[1].read_bytes(), pictures
+
+
+def ink_side(pixels):
+    """Which half of a picture holds more of what is drawn on its background (the colour of its
+    corner): "left" or "right"."""
+    width, background = len(pixels[0]), pixels[0][0]
+    drawn = [column for row in pixels for column, colour in enumerate(row) if colour != background]
+    assert drawn, "nothing drawn"
+    return "left" if sum(drawn) / len(drawn) < width / 2 else "right"
+
+
+@pytest.mark.parametrize("language, side", [
+    ("C.UTF-8", "left"), ("he_IL.UTF-8", "right"), ("ar_EG.UTF-8", "right"),
+])
+def test_qt_menus_and_the_error_box_follow_the_direction_of_the_locale(start_zelpa, language,
+                                                                       side):
+    """Qt's own menu of the field lays its items out from the locale's side, and the error box
+    puts its message beside the icon on the other side; the window stays as it is (above)."""
+    zelpa = start_zelpa(environment=locale(language))
+    menu = zelpa.open_context_menu(zelpa.amount_field())
+    item = zelpa.desktop.picture(extents(menu.item_without_shortcut())).rows()
+    menu.close()
+    zelpa.enter_amount("x")
+    zelpa.press_count()
+    box = zelpa.wait_for_error_box()
+    message_x, _ = centre(box.message())
+    box_left, _, box_width, _ = zelpa.desktop.frame_geometry(box.window)
+    zelpa.desktop.key("Return")
+    wait_until(lambda: not box.shown(), "the error box to close")
+    message_side = "right" if message_x > box_left + box_width / 2 else "left"
+    assert (ink_side(item), message_side) == (side, {"left": "right", "right": "left"}[side])

@@ -35,7 +35,7 @@ def resolution(session):
 
 
 @pytest.mark.parametrize("environment, dpi, outer", SCALES)
-def test_the_outer_size_is_the_designed_one_scaled_and_no_method_item_is_cut(
+def test_the_outer_size_is_the_designed_one_scaled_centred_and_no_method_item_is_cut(
         start_zelpa, resolution, environment, dpi, outer):
     if dpi:
         resolution(dpi)
@@ -44,9 +44,14 @@ def test_the_outer_size_is_the_designed_one_scaled_and_no_method_item_is_cut(
     def outer_size():
         return zelpa.frame_geometry()[2:]
 
-    # The frame is fitted once the window manager has put it around the window.
+    # The frame is fitted once the window manager has put it around the window, and the window
+    # centred by its outer size in device pixels, halves dropped.
     wait_until(lambda: outer_size() == outer, lambda: f"the outer size {outer}, not "
                f"{outer_size()}")
+    width, height = zelpa.desktop.screen_size()
+    corner = ((width - outer[0]) // 2, (height - outer[1]) // 2)
+    wait_until(lambda: zelpa.frame_geometry()[:2] == corner,
+               lambda: f"the corner {corner}, not {zelpa.frame_geometry()[:2]}")
     first, second = (extents(zelpa.method(name)) for name in ("hrubá sílá", "optimalizace"))
     heights = [first[3], second[3]]
     assert min(heights) >= INDICATOR, (first, second)

@@ -12,7 +12,7 @@ import re
 import shutil
 import subprocess
 import tempfile
-from dataclasses import dataclass
+from dataclasses import dataclass, field
 from pathlib import Path
 
 import pytest
@@ -36,6 +36,8 @@ class Toplevel:
     min_size: tuple = None
     max_size: tuple = None
     geometry: tuple = None
+    # Every size limit asked for, the first ones included.
+    limits: list = field(default_factory=list)
 
 
 # A request as libwayland-server logs it: "[1234.567] xdg_toplevel@14.set_title("Zelpa")";
@@ -70,6 +72,7 @@ def toplevels(protocol_log):
                 toplevel.parent = current.get(parent.group(1)) if parent else None
             elif name in ("set_min_size", "set_max_size"):
                 setattr(toplevel, name[4:], numbers(arguments))
+                toplevel.limits.append(numbers(arguments))
     return made
 
 
@@ -232,8 +235,9 @@ def test_the_error_box_belongs_to_the_window_and_has_only_ok_and_a_fixed_size(ze
     assert (buttons, texts) == (["OK"], [ERROR])
     assert box_window.title == BOX_CAPTION
     assert box_window.parent is window
-    # Fixed: Qt asks for limits on the size inside its own decorations, the same both.
-    assert box_window.min_size == box_window.max_size is not None
+    # Only limits the compositor can meet, from the first on: Qt's own decorations lie inside the
+    # window's geometry, and Qt 6.4 would give the size inside them.
+    assert set(box_window.limits) <= {(0, 0), box_window.geometry[2:]}, box_window.limits
     assert box_window.geometry[2:] == view.size
 
     zelpa.press(next(button for button in descendants(box)

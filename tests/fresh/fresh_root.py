@@ -5,11 +5,15 @@ the run list lacks is missing there, so the commands fail as they would on a fre
 
     fresh_root.py SOURCE_DIR SCRATCH_DIR
 
-Needs root (a mount namespace and chroot); without it, it says so and exits with 77 (skipped).
-The root's files are hard links to this machine's and the root is mounted read-only inside the
-namespace: only its scratch folders and the copy of the source tree can be written there.
+Needs root (a mount namespace and chroot); without it, or where the kernel gives no namespaces,
+it says so and exits with 77 (skipped). The root's files are hard links to this machine's and the
+root is mounted read-only inside the namespace: only its scratch folders and the copy of the
+source tree can be written there. It runs in a chroot too (a debootstrap root, a build chroot),
+where / is no mount point. When the commands fail, it tells why as far as their output shows:
+a package missing from the run list only where a command failed for want of one.
 """
 
+import contextlib
 import os
 import re
 import shutil
@@ -177,11 +181,59 @@ def copy_source(source, copy):
         shutil.copy2(source / name, target, follow_symlinks=False)
 
 
+# The namespaces that the root runs in: mounts, processes and network of its own (so that its
+# virtual X server is alone on its display numbers). unshare would make every mount private to
+# the new namespace, which fails where / is no mount point; the root's own mounts are made
+# private instead (private_mount_point).
+UNSHARE = ["unshare", "--mount", "--pid", "--net", "--fork", "--kill-child",
+           "--propagation", "unchanged"]
+# What the root's script prints once its mounts are in place, before it enters the root.
+MOUNTED = "fresh root: mounted"
+
+
+def namespaces_refused():
+    """unshare's complaint where the kernel gives this process none of those namespaces (a
+    container without the right to make them, a kernel built without them), else None."""
+    result = subprocess.run(UNSHARE + ["true"], capture_output=True, text=True)
+    if result.returncode == 0:
+        return None
+    return result.stderr.strip() or f"exit status {result.returncode}"
+
+
+@contextlib.contextmanager
+def private_mount_point(path):
+    """`path` bound onto itself and made private for as long as the root runs: a mount point
+    whose mounts below stay in the namespace that makes them and reach no other. Where / is a
+    mount point, --make-rprivate on it does as much inside the namespace alone; in a chroot
+    nothing above the chroot's root can be reached, so the root is bound here, in this
+    namespace, and unbound afterwards."""
+    subprocess.run(["mount", "--bind", str(path), str(path)], check=True)
+    try:
+        subprocess.run(["mount", "--make-private", str(path)], check=True)
+        yield
+    finally:
+        subprocess.run(["umount", str(path)], check=True)
+
+
+def root_is_mount_point():
+    """Whether / is a mount point here; in a chroot it is not."""
+    try:
+        mounts = Path("/proc/self/mountinfo").read_text().splitlines()
+    except OSError:
+        return False
+    return any(line.split()[4] == "/" for line in mounts)
+
+
 def run_in_root(root, source_copy, commands):
-    """Runs `commands` with bash in the root, in a namespace of mounts, processes and network
-    of its own (so that its virtual X server is alone on its display numbers)."""
-    mounts = [
-        "mount --make-rprivate /",
+    """Runs `commands` with bash in the root, in namespaces of its own (UNSHARE)."""
+    if root_is_mount_point():
+        return run_in_namespace(root, source_copy, commands, ["mount --make-rprivate /"])
+    with private_mount_point(root):
+        return run_in_namespace(root, source_copy, commands, [])
+
+
+def run_in_namespace(root, source_copy, commands, isolation):
+    mounts = isolation + [
         f"mount --bind {root} {root}",
         f"mount -o remount,bind,ro {root}",
         f"mount --rbind /dev {root}/dev",
@@ -191,16 +243,52 @@ def run_in_root(root, source_copy, commands):
     inner = ["/usr/bin/env", "-i", "HOME=/root", "LANG=C.UTF-8",
              "PATH=/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin",
              "/bin/bash", "-euo", "pipefail", "-c", f"cd /src && {commands}"]
-    script = " && ".join(mounts) + ' && exec chroot "$0" "$@"'
-    return subprocess.run(["unshare", "--mount", "--pid", "--net", "--fork", "--kill-child",
-                           "sh", "-c", script, str(root)] + inner, stdin=subprocess.DEVNULL,
-                          capture_output=True, text=True)
+    script = " && ".join(mounts + [f"echo '{MOUNTED}'"]) + ' && exec chroot "$0" "$@"'
+    return subprocess.run(UNSHARE + ["sh", "-c", script, str(root)] + inner,
+                          stdin=subprocess.DEVNULL, capture_output=True, text=True)
+
+
+# Lines by which a command says that something a package would bring is not there: a program
+# (bash, sh, env), a header, a library to link, a CMake package or program that was required
+# (CMake's error messages are indented; "-- Could NOT find" is only the status of an optional
+# one), a Python module, a Qt plugin.
+WANTING = [re.compile(pattern) for pattern in [
+    r": command not found$", r"^(/bin/)?sh: \d+: .*: not found$",
+    r"^/usr/bin/env: .*: No such file or directory$",
+    r"fatal error: .*: No such file or directory$", r"cannot find -l\S+",
+    r"^\s+Could NOT find \S+", r"Could not find a (package )?configuration file",
+    r"Could not find \S+ using the following names", r"No module named ",
+    r"Could not (find|load) the Qt platform plugin",
+]]
+
+
+def failure_cause(returncode, stdout, stderr):
+    """Why the README's commands failed, as far as their output tells, or None if they worked."""
+    if MOUNTED not in stdout:
+        return (f"the root's namespace could not be set up (exit status {returncode}): "
+                "the commands never ran")
+    if returncode != 0:
+        wanting = [line for line in (stdout + "\n" + stderr).splitlines()
+                   if any(pattern.search(line) for pattern in WANTING)]
+        if wanting:
+            return ("a package they need is missing from [run] in scripts/packages.txt: "
+                    + "; ".join(dict.fromkeys(wanting)))
+        return (f"the README's commands failed (exit status {returncode}), and not for want of "
+                "a package: see their output above")
+    if EXPECTED_COUNT not in stdout:
+        return f"scripts/run.sh did not print the count {EXPECTED_COUNT}"
+    return None
 
 
 def main():
     source, scratch = Path(sys.argv[1]).resolve(), Path(sys.argv[2]).resolve()
     if os.geteuid() != 0:
         print("skipped: making the fresh root needs root (a mount namespace and chroot)")
+        return SKIPPED
+    refusal = namespaces_refused()
+    if refusal:
+        print("skipped: the kernel gives this process no namespaces of mounts, processes and "
+              f"network, which the fresh root runs in ({refusal})")
         return SKIPPED
     shutil.rmtree(scratch, ignore_errors=True)
     root, source_copy = scratch / "root", scratch / "src"
@@ -215,13 +303,9 @@ def main():
                          "ls build/release/zelpa_*.deb")
     print(result.stdout[-6000:])
     print(result.stderr[-6000:], file=sys.stderr)
-    if result.returncode != 0:
-        print(f"the README's commands failed (exit status {result.returncode}) with only the "
-              "run list's packages: a package they need is missing from [run] in "
-              "scripts/packages.txt", file=sys.stderr)
-        return 1
-    if EXPECTED_COUNT not in result.stdout:
-        print(f"scripts/run.sh did not print the count {EXPECTED_COUNT}", file=sys.stderr)
+    cause = failure_cause(result.returncode, result.stdout, result.stderr)
+    if cause:
+        print(cause, file=sys.stderr)
         return 1
     shutil.rmtree(scratch, ignore_errors=True)
     return 0

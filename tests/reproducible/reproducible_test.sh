@@ -2,33 +2,13 @@
 # Reproducible releases: reproducible_test.sh SOURCE_DIR SCRATCH_DIR clones the commit checked
 # out in SOURCE_DIR twice, runs `scripts/release.sh --untagged` in each and compares what they
 # made: the packages with their SHA256SUMS, and the Zelpa.exe of the Windows build before it was
-# stripped. The second clone lies at another depth, its files bear other times, and it is built
-# with another umask and locale and, through faketime, 400 days later; the two run side by side.
-# Where they differ, diffoscope says how. The two share the build jobs that
-# CMAKE_BUILD_PARALLEL_LEVEL allows (all processors by default).
+# stripped. The second clone (clones.sh) is built with another umask and locale and, through
+# faketime, 400 days later; the two run side by side. Where they differ, diffoscope says how.
+# The winget manifest of the first run is checked against the installer of that run
+# (winget_manifest_check.py).
 set -euo pipefail
-source=$1 scratch=$2
-commit=$(git -C "$source" rev-parse HEAD)
-first=$scratch/first/zelpa
-second=$scratch/second/a/longer/path/zelpa
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-clone() {
-    git clone --quiet --no-checkout "$source" "$1"
-    git -C "$1" checkout --quiet --detach "$commit"
-}
-
-rm -rf "$scratch"
-clone "$first"
-clone "$second"
-find "$second" -path "$second/.git" -prune -o -exec touch -h -d '2001-02-03 04:05:06' {} +
-
-jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
-export CMAKE_BUILD_PARALLEL_LEVEL=$(((jobs + 1) / 2))
+source "$(dirname "${BASH_SOURCE[0]}")/clones.sh"
+make_clones
 start=$SECONDS
 (cd "$first" && umask 022 && LC_ALL=C.UTF-8 scripts/release.sh --untagged) \
     >"$scratch/first.log" 2>&1 &
@@ -54,3 +34,4 @@ if ! diff <(made "$first") <(made "$second"); then
     fail "the two runs made different packages"
 fi
 cat "$first/build/dist/SHA256SUMS"
+python3 "$source/tests/reproducible/winget_manifest_check.py" "$first/build/dist"

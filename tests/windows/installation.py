@@ -7,7 +7,7 @@ import re
 import subprocess
 from pathlib import Path
 
-from desktop.winesession import NOT_STARTED
+from desktop.winerun import NOT_STARTED, start_until_started
 
 UNINSTALL_KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\Zelpa"
 # The exit code of an installer or uninstaller that changed nothing, since Zelpa or a file of it
@@ -49,16 +49,18 @@ class Windows:
         so, and the run is made once more; a run whose programs all started is never
         repeated."""
         launch = [self.unelevated] if unelevated else []
-        for attempt in (1, 2):
+
+        def start():
             result = subprocess.run([self.wine, *launch, *map(str, argv)],
                                     env=self.session.env,
                                     stdin=subprocess.DEVNULL, capture_output=True, text=True,
                                     timeout=timeout)
             if result.stderr:
                 print(f"{argv}: exit code {result.returncode}, error output {result.stderr!r}")
-            if result.returncode == 0 or NOT_STARTED not in result.stderr or attempt == 2:
-                break
-            print(f"{argv}: Wine did not start a program ({NOT_STARTED}); running again")
+            # The exit code is the installer's, whichever of its programs Wine did not start.
+            return result, result.returncode != 0 and NOT_STARTED in result.stderr
+
+        result = start_until_started(start, argv)
         return result.returncode, result.stdout.replace("\r\n", "\n")
 
     def expand(self, text):

@@ -1,9 +1,9 @@
 #!/usr/bin/python3
 """Runs a QTest program built for Windows under Wine, with a window manager and Qt's windows
-platform, and prints its results. Run it under scripts/xsession.sh, which gives it a virtual X
+platform, and prints its results. Run it under tests/desktop/xsession.sh, which gives it a virtual X
 server of its own, with tests/ on the Python path for the desktop package:
 
-    PYTHONPATH=tests scripts/xsession.sh --screen 800x600 qtest_under_wine.py [--font FILE]...
+    PYTHONPATH=tests tests/desktop/xsession.sh --screen 800x600 qtest_under_wine.py [--font FILE]...
         WINE WINESERVER PROGRAM OUTPUT_DIR [QTest arguments]
 
 Each --font is a font file that the Wine prefix gets as Windows has its own (WineSession).

@@ -25,13 +25,6 @@ std::string toUtf8(const wchar_t* text) {
     return converted;
 }
 
-std::wstring toWide(const char* text) {
-    const int size = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
-    std::wstring converted(static_cast<std::size_t>(size > 0 ? size - 1 : 0), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text, -1, converted.data(), size);
-    return converted;
-}
-
 std::string versionNumbers(DWORD high, DWORD low) {
     return std::to_string(HIWORD(high)) + "." + std::to_string(LOWORD(high)) + "." +
            std::to_string(HIWORD(low)) + "." + std::to_string(LOWORD(low));
@@ -61,7 +54,7 @@ bool readVersion(const std::wstring& program, Report& report) {
     swprintf(block, 32, L"%04x%04x", translation[0], translation[1]);
     report["Translation"] = toUtf8(block);
     for (const wchar_t* name :
-         {L"FileDescription", L"FileVersion", L"InternalName", L"LegalCopyright",
+         {L"CompanyName", L"FileDescription", L"FileVersion", L"InternalName", L"LegalCopyright",
           L"OriginalFilename", L"ProductName", L"ProductVersion"}) {
         const std::wstring path = std::wstring(L"\\StringFileInfo\\") + block + L"\\" + name;
         if (VerQueryValueW(data.data(), path.c_str(), &value, &length) && length > 0) {
@@ -161,10 +154,10 @@ bool readManifest(const std::wstring& program, Report& report) {
     return true;
 }
 
-int missingExpectations(const Report& report, int count, char** expectations) {
+int missingExpectations(const Report& report, int count, wchar_t** expectations) {
     int missing = 0;
     for (int i = 0; i < count; ++i) {
-        const std::string expected = expectations[i];
+        const std::string expected = toUtf8(expectations[i]);
         const std::size_t equals = expected.find('=');
         const auto found = report.find(expected.substr(0, equals));
         if (equals == std::string::npos || found == report.end() ||
@@ -178,18 +171,23 @@ int missingExpectations(const Report& report, int count, char** expectations) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+// The arguments as Windows passes them, in UTF-16, so that an expected value may hold any
+// character ("©").
+int wmain(int argc, wchar_t** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: resourceprobe PROGRAM NAME=VALUE...\n");
         return 2;
     }
-    const std::wstring program = toWide(argv[1]);
+    const std::wstring program = argv[1];
+    const std::string programName = toUtf8(argv[1]);
     Report report;
     if (!readVersion(program, report)) {
-        std::printf("%s has no version resource (error %lu)\n", argv[1], GetLastError());
+        std::printf("%s has no version resource (error %lu)\n", programName.c_str(),
+                    GetLastError());
     }
     if (!readManifest(program, report)) {
-        std::printf("%s has no manifest Windows can read (error %lu)\n", argv[1], GetLastError());
+        std::printf("%s has no manifest Windows can read (error %lu)\n", programName.c_str(),
+                    GetLastError());
     }
     for (const auto& [name, value] : report) {
         std::printf("%s: %s\n", name.c_str(), value.c_str());

@@ -1,7 +1,9 @@
 // Tells where a shown top-level window stands and how large it is, as Windows itself reports it
 // to every program, whatever toolkit drew the window:
-//   windowprobe.exe CAPTION
-// Waits up to 30 seconds for a visible top-level window captioned CAPTION and prints one line:
+//   windowprobe.exe [--restore] CAPTION
+// Waits up to 30 seconds for a visible top-level window captioned CAPTION, with --restore
+// restores it from minimised or maximised as its system menu does and waits until it is, and
+// prints one line:
 //   window LEFT TOP RIGHT BOTTOM client WIDTH HEIGHT frame LEFT TOP RIGHT BOTTOM
 //   desktop LEFT TOP WIDTH HEIGHT
 // its GetWindowRect, its GetClientRect, the frame that Windows counts around a client area for
@@ -55,17 +57,35 @@ HWND waitForShownWindow(const std::wstring& caption) {
     return search.found;
 }
 
+// Restores `window` as a click on Restore in its system menu does, and waits up to 30 seconds
+// until it is neither minimised nor maximised; false if it stays so.
+bool restore(HWND window) {
+    PostMessageW(window, WM_SYSCOMMAND, SC_RESTORE, 0);
+    for (int attempt = 0; attempt < 300; ++attempt) {
+        if (!IsIconic(window) && !IsZoomed(window)) {
+            return true;
+        }
+        Sleep(100);
+    }
+    return false;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: windowprobe CAPTION\n");
+    const bool restoring = argc == 3 && std::wstring(argv[1]) == L"--restore";
+    if (argc != 2 && !restoring) {
+        std::fprintf(stderr, "usage: windowprobe [--restore] CAPTION\n");
         return 1;
     }
     SetProcessDPIAware();
-    const HWND window = waitForShownWindow(argv[1]);
+    const HWND window = waitForShownWindow(argv[argc - 1]);
     if (!window) {
         std::fprintf(stderr, "windowprobe: no shown window captioned as asked\n");
+        return 1;
+    }
+    if (restoring && !restore(window)) {
+        std::fprintf(stderr, "windowprobe: the window stayed minimised or maximised\n");
         return 1;
     }
     RECT outer{};

@@ -36,9 +36,11 @@ class WindowRects:
         return (self.outer[2] - frame_left - frame_right, self.outer[3] - frame_top - frame_bottom)
 
 
-def window_rects(session, probe, caption, log):
-    """What windowprobe.exe says of the shown window captioned `caption`; `log` names the file
-    in the session's log folder that its output goes to."""
-    assert session.wine_to_end([probe, caption], log.name, START_TIMEOUT) == 0, \
+def window_rects(session, probe, caption, log, restore=False):
+    """What windowprobe.exe says of the shown window captioned `caption`, with `restore` once it
+    has restored the window from minimised or maximised; `log` names the file in the session's
+    log folder that its output goes to."""
+    arguments = ["--restore", caption] if restore else [caption]
+    assert session.wine_to_end([probe, *arguments], log.name, START_TIMEOUT) == 0, \
         log.read_text(errors="replace")
     return WindowRects.parse(log.read_text())

@@ -3,9 +3,12 @@
 # in Windows' line ends and Qt's licence texts; Zelpa.exe is stripped and imports only Windows'
 # own DLLs (those of the system folder of a fresh Wine prefix, and Windows' API sets), so it
 # needs no Qt or MinGW DLL beside it.
-#   zip_contents_test.sh ZIP OBJDUMP SYSTEM_FOLDER
+#   zip_contents_test.sh ZIP OBJDUMP WINE WINESERVER
 set -euo pipefail
-zip=$1 objdump=$2 system=$3
+zip=$1 objdump=$2 wine=$3 wineserver=$4
+prefix=$(PYTHONPATH="$(dirname "${BASH_SOURCE[0]}")/.." python3 -m desktop.wineprefix "$wine" \
+    "$wineserver" | sed -n 's/^WINEPREFIX=//p')
+system=$prefix/drive_c/windows/system32
 folder=$(basename "$zip" .zip)
 fail() { echo "FAIL: $*" >&2; exit 1; }
 

@@ -6,6 +6,7 @@ no accessibility bridge reaches into Wine. Screenshots go to the output folder."
 import re
 import shutil
 import subprocess
+from pathlib import Path
 
 import pytest
 
@@ -67,6 +68,8 @@ class ZelpaUnderWine:
         `environment` what the session's environment gains for it."""
         self.session = session
         self.desktop = Desktop(session)
+        # Wine names the class of a program's windows after its file.
+        self.classname = Path(exe).name.lower()
         self.process, self.window = session.wine_started(
             [*launch, exe], log_name, self.main_window, "the window of Zelpa.exe", START_TIMEOUT,
             environment)
@@ -76,13 +79,14 @@ class ZelpaUnderWine:
     def main_window(self):
         """The window captioned "Zelpa", shown or not: Wine gives the program's hidden window of
         its input method the program's class too."""
-        found = self.session.run("xdotool", "search", "--classname", "zelpa.exe") or ""
+        found = self.session.run("xdotool", "search", "--classname", self.classname) or ""
         return next((int(window) for window in found.split()
                      if self.desktop.caption(window) == "Zelpa"), None)
 
     def shown_windows(self):
         """The shown top-level windows of the program, oldest first."""
-        found = self.session.run("xdotool", "search", "--onlyvisible", "--classname", "zelpa.exe")
+        found = self.session.run("xdotool", "search", "--onlyvisible", "--classname",
+                                 self.classname)
         return sorted(int(window) for window in found.split()) if found else []
 
     def activate(self):
@@ -105,6 +109,13 @@ class ZelpaUnderWine:
             self.desktop.type(amount)
         self.desktop.key("Tab")
         self.desktop.key("space")
+
+    def error_box(self, output):
+        """Presses the button with the field empty, and returns the error box that comes up."""
+        self.count("")
+        return wait_until(lambda: next((window for window in self.shown_windows()
+                                        if window != self.window), None),
+                          lambda: f"the error box; the screen then: {self.screen(output)}")
 
     def screen(self, output):
         """A screenshot of the whole screen in the output folder, for a failure's report."""
@@ -152,10 +163,7 @@ def test_1000_counts_801451_on_the_screen(zelpa, output):
 
 
 def test_empty_amount_brings_up_the_error_box_captioned_zelpa(zelpa, output):
-    zelpa.count("")
-    box = wait_until(lambda: next((window for window in zelpa.shown_windows()
-                                   if window != zelpa.window), None),
-                     lambda: f"the error box; the screen then: {zelpa.screen(output)}")
+    box = zelpa.error_box(output)
     assert zelpa.desktop.caption(box) == "Zelpa"
     # The box may be shown a moment before it is painted: read it until its text is there.
     shot = output / "error-box.png"
@@ -164,6 +172,19 @@ def test_empty_amount_brings_up_the_error_box_captioned_zelpa(zelpa, output):
     zelpa.wait_for_keyboard(box)
     zelpa.desktop.key("Return")
     wait_until(lambda: zelpa.shown_windows() == [zelpa.window], "the error box to close")
+
+
+def test_a_renamed_exe_titles_its_error_box_by_its_name_and_its_task_bar_entry_by_the_caption(
+        session, executable, tmp_path, output, request):
+    # On Windows the task-bar entry is the window's own, and reads its caption (README).
+    renamed = tmp_path / "KALKULACKA.Final.exe"
+    shutil.copy(executable, renamed)
+    zelpa = ZelpaUnderWine(session, renamed, f"{request.node.name}.log")
+    try:
+        assert zelpa.desktop.text_property(zelpa.window, "WM_ICON_NAME") == ["Zelpa"]
+        assert zelpa.desktop.caption(zelpa.error_box(output)) == "Kalkulacka"
+    finally:
+        session.stop(zelpa.process)
 
 
 def test_closing_the_window_ends_the_process_with_exit_code_0(zelpa):
@@ -179,8 +200,8 @@ def test_closing_the_window_ends_the_process_with_exit_code_0(zelpa):
     (7, {"_NET_WM_STATE_HIDDEN"}),
     (2, {"_NET_WM_STATE_HIDDEN"}),
 ], ids=["maximised", "minimised without activation", "minimised"])
-def test_a_start_asking_for_a_maximised_or_minimised_window_opens_it_so(
-        session, executable, pytestconfig, request, show, states):
+def test_a_start_asking_for_a_maximised_or_minimised_window_opens_it_so_and_restores_it_centred(
+        session, executable, pytestconfig, request, output, show, states):
     launch = [pytestconfig.getoption("showlaunch"), show]
     zelpa = ZelpaUnderWine(session, executable, f"{request.node.name}.log", launch)
     try:
@@ -188,6 +209,11 @@ def test_a_start_asking_for_a_maximised_or_minimised_window_opens_it_so(
             return window_states(session, zelpa.window)
 
         wait_until(lambda: states <= given(), lambda: f"{sorted(states)} among {sorted(given())}")
+        # Restored, it stands where a normal start puts it.
+        restored = window_rects(session, pytestconfig.getoption("windowprobe"), "Zelpa",
+                                output / "logs" / f"{request.node.name}-windowprobe.log",
+                                restore=True)
+        assert restored.outer == restored.centred(392, 102)
         session.run("wmctrl", "-i", "-c", str(zelpa.window))
         assert zelpa.process.wait(timeout=xsession.STEP_TIMEOUT) == 0
     finally:

@@ -9,18 +9,18 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <cstddef>
-#include <memory>
+#include <functional>
 #include <vector>
 
-// Amounts a person can paste into the window, however unlikely: each must give either the
+// Amounts a person can paste or drop into the window, however unlikely: each must give either the
 // right count or the error box quoting the text exactly and as plain text, and the window must
 // count as usual afterwards.
-class HostileInputTest : public QObject {
+class HostileInputTest : public widgettesting::ApplicationFixture {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
+    void init() override;
+    void cleanup() override;
 
     void pastedAmountGivesTheCountOrQuotesItExactly_data();
     void pastedAmountGivesTheCountOrQuotesItExactly();
@@ -32,7 +32,6 @@ private:
     void paste(const QString& text);
     void clickCount();
 
-    std::unique_ptr<vcl::TApplication> m_application;
     // The error boxes, read while they were up.
     std::vector<widgettesting::ShownBox> m_boxes;
 };
@@ -53,11 +52,25 @@ QString errorBoxText(const QString& amount) {
     return QLatin1Char('\'') + amount + QStringLiteral("' is not a valid integer value.");
 }
 
+// A way of putting a text into the amount field after what it holds.
+using Putting = std::function<void(const QString&)>;
+
+void pasteWithCtrlV(const QString& text) {
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(Form1->Edit1, Qt::Key_V, Qt::ControlModifier);
+}
+
+// Drops the text, copied from another program, after the field's text.
+void dropAfterTheText(const QString& text) {
+    const QPoint afterText(Form1->Edit1->width() - 4, Form1->Edit1->height() / 2);
+    widgettesting::dropThroughWindow(Form1->Edit1, afterText, text, Qt::CopyAction);
+}
+
 } // namespace
 
 void HostileInputTest::init() {
+    ApplicationFixture::init();
     m_boxes.clear();
-    m_application = std::make_unique<vcl::TApplication>();
     m_application->ShowErrorBox = [this](vcl::TErrorBox& box) { showAndRead(box); };
     m_application->CreateForm(Form1);
     Form1->show();
@@ -65,7 +78,7 @@ void HostileInputTest::init() {
 }
 
 void HostileInputTest::cleanup() {
-    m_application.reset();
+    ApplicationFixture::cleanup();
     Form1 = nullptr;
 }
 
@@ -80,8 +93,7 @@ void HostileInputTest::showAndRead(vcl::TErrorBox& box) {
 // Replaces the field's text through the clipboard and Ctrl+V, as a person pastes it.
 void HostileInputTest::paste(const QString& text) {
     Form1->Edit1->clear();
-    QGuiApplication::clipboard()->setText(text);
-    QTest::keyClick(Form1->Edit1, Qt::Key_V, Qt::ControlModifier);
+    pasteWithCtrlV(text);
 }
 
 void HostileInputTest::clickCount() {
@@ -174,38 +186,57 @@ void HostileInputTest::pastedAmountGivesTheCountOrQuotesItExactly() {
 }
 
 void HostileInputTest::pastedLinesLeaveTheFirstInTheField_data() {
+    QTest::addColumn<Putting>("putting");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("pasted");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("count"); // empty: the error box
+    const Putting byCtrlV(&pasteWithCtrlV);
+    const Putting byDrop(&dropAfterTheText);
 
     QTest::newRow("a spreadsheet cell, CR LF after")
-        << QString() << QStringLiteral("100\r\n") << QStringLiteral("100") << QStringLiteral("292");
-    QTest::newRow("LF after") << QString() << QStringLiteral("100\n") << QStringLiteral("100")
-                              << QStringLiteral("292");
-    QTest::newRow("CR after") << QString() << QStringLiteral("100\r") << QStringLiteral("100")
-                              << QStringLiteral("292");
-    QTest::newRow("a column of cells") << QString() << QStringLiteral("100\r\n200\r\n300\r\n")
-                                       << QStringLiteral("100") << QStringLiteral("292");
-    QTest::newRow("CR LF inside") << QString() << QStringLiteral("10\r\n0") << QStringLiteral("10")
-                                  << QStringLiteral("4");
-    QTest::newRow("line separator inside")
-        << QString() << QStringLiteral("5\u20281") << QStringLiteral("5") << QStringLiteral("2");
+        << byCtrlV << QString() << QStringLiteral("100\r\n") << QStringLiteral("100")
+        << QStringLiteral("292");
+    QTest::newRow("LF after") << byCtrlV << QString() << QStringLiteral("100\n")
+                              << QStringLiteral("100") << QStringLiteral("292");
+    QTest::newRow("CR after") << byCtrlV << QString() << QStringLiteral("100\r")
+                              << QStringLiteral("100") << QStringLiteral("292");
+    QTest::newRow("a column of cells")
+        << byCtrlV << QString() << QStringLiteral("100\r\n200\r\n300\r\n") << QStringLiteral("100")
+        << QStringLiteral("292");
+    QTest::newRow("CR LF inside") << byCtrlV << QString() << QStringLiteral("10\r\n0")
+                                  << QStringLiteral("10") << QStringLiteral("4");
+    QTest::newRow("line separator inside") << byCtrlV << QString() << QStringLiteral("5\u20281")
+                                           << QStringLiteral("5") << QStringLiteral("2");
     QTest::newRow("paragraph separator inside")
-        << QString() << QStringLiteral("5\u20291") << QStringLiteral("5") << QStringLiteral("2");
-    QTest::newRow("after typed digits") << QStringLiteral("5") << QStringLiteral("0\r\n9")
-                                        << QStringLiteral("50") << QStringLiteral("50");
+        << byCtrlV << QString() << QStringLiteral("5\u20291") << QStringLiteral("5")
+        << QStringLiteral("2");
+    QTest::newRow("after typed digits")
+        << byCtrlV << QStringLiteral("5") << QStringLiteral("0\r\n9") << QStringLiteral("50")
+        << QStringLiteral("50");
     QTest::newRow("letters, then a line")
-        << QString() << QStringLiteral("abc\n100") << QStringLiteral("abc") << kNoError;
+        << byCtrlV << QString() << QStringLiteral("abc\n100") << QStringLiteral("abc") << kNoError;
     QTest::newRow("a line break first")
-        << QString() << QStringLiteral("\r\n100") << QString() << kNoError;
-    QTest::newRow("a megabyte of lines") << QString() << megabyteOf(QStringLiteral("7\r\n"))
-                                         << QStringLiteral("7") << QStringLiteral("2");
+        << byCtrlV << QString() << QStringLiteral("\r\n100") << QString() << kNoError;
+    QTest::newRow("a megabyte of lines")
+        << byCtrlV << QString() << megabyteOf(QStringLiteral("7\r\n")) << QStringLiteral("7")
+        << QStringLiteral("2");
+    QTest::newRow("a dropped cell, CR LF after") << byDrop << QString() << QStringLiteral("250\r\n")
+                                                 << QStringLiteral("250") << QStringLiteral("5126");
+    QTest::newRow("a dropped column of cells")
+        << byDrop << QString() << QStringLiteral("250\r\n100\r\n") << QStringLiteral("250")
+        << QStringLiteral("5126");
+    QTest::newRow("dropped after typed digits")
+        << byDrop << QStringLiteral("5") << QStringLiteral("0\r\n9") << QStringLiteral("50")
+        << QStringLiteral("50");
+    QTest::newRow("dropped, a line break first")
+        << byDrop << QString() << QStringLiteral("\r\n100") << QString() << kNoError;
 }
 
-// The field keeps the first line of what is pasted after what was typed, and the error box
-// quotes exactly what the field then holds.
+// The field keeps the first line of what is pasted or dropped after what was typed, and the
+// error box quotes exactly what the field then holds.
 void HostileInputTest::pastedLinesLeaveTheFirstInTheField() {
+    QFETCH(Putting, putting);
     QFETCH(QString, typed);
     QFETCH(QString, pasted);
     QFETCH(QString, field);
@@ -213,8 +244,7 @@ void HostileInputTest::pastedLinesLeaveTheFirstInTheField() {
 
     Form1->Edit1->clear();
     QTest::keyClicks(Form1->Edit1, typed);
-    QGuiApplication::clipboard()->setText(pasted);
-    QTest::keyClick(Form1->Edit1, Qt::Key_V, Qt::ControlModifier);
+    putting(pasted);
     QCOMPARE(Form1->Edit1->text(), field);
     clickCount();
 

@@ -8,10 +8,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialogButtonBox>
+#include <QPainter>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QStyleFactory>
 #include <QTest>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -59,9 +62,9 @@ struct CounterCall {
 // What Label1 and Label2 showed when the clock was read.
 using LabelsAtReading = std::pair<QString, QString>;
 
-// Stand-ins for the counters and the clock of a window (TCalculateCalls): each counter gives a
-// count of its own, the clock gives the readings set, and everything they were asked is
-// recorded. The window takes plain functions, so what they share lives here.
+// Stand-ins for the counters and the clock that a window calls: each counter gives a count of
+// its own, the clock gives the readings set, and everything they were asked is recorded. The
+// window takes plain functions, so what they share lives here.
 struct StandIns {
     static constexpr int kBruteForceCount = 11;
     static constexpr int kOptimizedCount = 22;
@@ -104,23 +107,77 @@ void putStandInsInto(TForm1& form, std::vector<std::int64_t> clock) {
     form.Time = &standInTime;
 }
 
+// Pixels of a window's drawing, in device pixels.
+struct DrawnSpan {
+    int first = 0;
+    int last = -1;
+};
+
+// Whether two colours of a drawing differ enough to tell apart a frame's line: 10 % in WCAG's
+// contrast. Fusion's shading just inside its frame does not; the frame's own lines do.
+bool standsOut(const QColor& a, const QColor& b) {
+    return widgettesting::contrastRatio(a, b) >= 1.1;
+}
+
+// The rows inside the frame of the group that `group` marks in `drawn`, along `column`: from the
+// group's middle up and down for as long as the colour stays that of its inside.
+DrawnSpan rowsInsideFrame(const QImage& drawn, const QRect& group, int column) {
+    const QColor inside = drawn.pixelColor(column, group.center().y());
+    DrawnSpan rows{group.center().y(), group.center().y()};
+    while (rows.first > group.top() &&
+           !standsOut(drawn.pixelColor(column, rows.first - 1), inside)) {
+        --rows.first;
+    }
+    while (rows.last < group.bottom() &&
+           !standsOut(drawn.pixelColor(column, rows.last + 1), inside)) {
+        ++rows.last;
+    }
+    return rows;
+}
+
+// The size of the ink of `text` drawn whole in `font` at `scale`: what an item must show of it.
+QSize inkOfWholeText(const QString& text, const QFont& font, qreal scale) {
+    const QFontMetrics metrics(font);
+    const QSize room(metrics.horizontalAdvance(text) + metrics.height(), 2 * metrics.height());
+    QImage drawn((QSizeF(room) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    drawn.setDevicePixelRatio(scale);
+    drawn.fill(Qt::transparent);
+    {
+        QPainter painter(&drawn);
+        painter.setFont(font);
+        painter.drawText(QPoint(metrics.height() / 2, metrics.height()), text);
+    }
+    QRect ink;
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+            if (qAlpha(drawn.pixel(x, y)) != 0) {
+                ink |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return ink.size();
+}
+
 } // namespace
 
 // The main window as a person uses it: what it shows at start, what the keys do and what a
 // click on "Pocitej" shows, on the offscreen platform with one screen of 800 x 600.
-class ZelpaTest : public QObject {
+class ZelpaTest : public widgettesting::ApplicationFixture {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
+    void init() override;
+    void cleanup() override;
 
     void startUpShowsTheWindowAsDesignedAndEndsWithZero();
     void controlStandsWhereDesigned_data();
     void controlStandsWhereDesigned();
     void methodItemsStandInOneColumn();
+    void methodItemsShowWholeInEveryStyle_data();
+    void methodItemsShowWholeInEveryStyle();
     void tabRunsFromEditToButtonToSelectedItemAndBack_data();
     void tabRunsFromEditToButtonToSelectedItemAndBack();
+    void windowCallsTheCountersAndTheClockOfItsLayers();
 
     // Stand-ins first: with the methods swapped, the large counts of the third would not end.
     void clickRunsTheChosenCounterOnTheAmount_data();
@@ -146,13 +203,12 @@ private:
     void showWindow();
     void showCount();
 
-    std::unique_ptr<vcl::TApplication> m_application;
     std::unique_ptr<TForm1> m_form;
     std::vector<std::pair<QString, QString>> m_errorBoxes;
 };
 
 void ZelpaTest::init() {
-    m_application = std::make_unique<vcl::TApplication>();
+    ApplicationFixture::init();
     m_errorBoxes.clear();
     m_application->ShowErrorBox = [this](vcl::TErrorBox& box) {
         QCOMPARE(box.MessageText()->textFormat(), Qt::PlainText);
@@ -162,7 +218,7 @@ void ZelpaTest::init() {
 
 void ZelpaTest::cleanup() {
     m_form.reset();
-    m_application.reset();
+    ApplicationFixture::cleanup();
     Form1 = nullptr;
 }
 
@@ -245,6 +301,61 @@ void ZelpaTest::methodItemsStandInOneColumn() {
     QVERIFY(items[1]->isChecked());
 }
 
+void ZelpaTest::methodItemsShowWholeInEveryStyle_data() {
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<qreal>("scale");
+    for (const QString& style : QStyleFactory::keys()) {
+        for (const qreal scale : {1.0, 1.25, 1.5, 2.0}) {
+            QTest::addRow("%s, scaled by %g", qPrintable(style), scale) << style << scale;
+        }
+    }
+}
+
+// On a grab of the window: each item's indicator and text inside the group's frame, the
+// indicator a whole circle, the text as high and as wide as its characters' ink.
+void ZelpaTest::methodItemsShowWholeInEveryStyle() {
+    QFETCH(QString, style);
+    QFETCH(qreal, scale);
+    QApplication::setStyle(QStyleFactory::create(style));
+    const widgettesting::ScaledBy scaled(scale);
+    showWindow();
+    const QImage drawn = m_form->grab().toImage();
+    const QRect group = widgettesting::inDevicePixels(m_form->RadioGroup1->geometry(), scale);
+    // Beyond the caption's and the items' text, within the frame.
+    const int column = group.right() - static_cast<int>(6 * scale);
+    const DrawnSpan inside = rowsInsideFrame(drawn, group, column);
+
+    for (const QRadioButton* item : itemsOf(*m_form)) {
+        const QRect place =
+            widgettesting::inDevicePixels(item->geometry(), scale).translated(group.topLeft());
+        const widgettesting::ItemInk ink = widgettesting::inkOfItem(drawn, place, column);
+        const QSize text = inkOfWholeText(item->text(), item->font(), scale);
+        const QString seen =
+            QString("%1: indicator %2,%3 %4x%5, text %6,%7 %8x%9, inside rows %10-%11")
+                .arg(item->text())
+                .arg(ink.indicator.x())
+                .arg(ink.indicator.y())
+                .arg(ink.indicator.width())
+                .arg(ink.indicator.height())
+                .arg(ink.text.x())
+                .arg(ink.text.y())
+                .arg(ink.text.width())
+                .arg(ink.text.height())
+                .arg(inside.first)
+                .arg(inside.last) +
+            QString(", whole text %1x%2").arg(text.width()).arg(text.height());
+        for (const QRect& part : {ink.indicator, ink.text}) {
+            QVERIFY2(part.top() >= inside.first && part.bottom() <= inside.last, qPrintable(seen));
+        }
+        QVERIFY2(std::abs(ink.indicator.width() - ink.indicator.height()) <= 1, qPrintable(seen));
+        // Scaled, the characters are drawn at another size, whose ink may reach a pixel further
+        // than their ink at the window's own size, by which the item places its text.
+        const int scaledInk = static_cast<int>(std::ceil(scale)) - 1;
+        QVERIFY2(ink.text.height() >= text.height() - scaledInk, qPrintable(seen));
+        QVERIFY2(ink.text.width() >= text.width() - scaledInk, qPrintable(seen));
+    }
+}
+
 void ZelpaTest::tabRunsFromEditToButtonToSelectedItemAndBack_data() {
     QTest::addColumn<int>("selected");
     QTest::newRow("optimalizace selected") << 1;
@@ -311,6 +422,14 @@ void ZelpaTest::clickShowsTheCountAndTheTime() {
     }
     QCOMPARE(m_form->Label1->x(), 272);
     QCOMPARE(m_form->Label2->x(), 112);
+}
+
+// The click tests put stand-ins in; what a window calls unless told otherwise is checked here.
+void ZelpaTest::windowCallsTheCountersAndTheClockOfItsLayers() {
+    const TForm1 form;
+    QVERIFY(form.CountBruteForce == &coincount::CountBruteForce);
+    QVERIFY(form.CountOptimized == &coincount::CountOptimized);
+    QVERIFY(form.Time == &rtl::Time);
 }
 
 void ZelpaTest::clickRunsTheChosenCounterOnTheAmount_data() {

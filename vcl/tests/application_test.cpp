@@ -3,18 +3,17 @@
 #include "vcl/tests/widgettesting.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTest>
 #include <QTranslator>
 #include <memory>
 #include <stdexcept>
-#include <vector>
 
 namespace {
 
 using widgettesting::recordInto;
-using widgettesting::ShownBox;
 using widgettesting::TestForm;
 
 // A window whose construction fails.
@@ -27,13 +26,10 @@ public:
 
 // The application object: its title and style, the windows it creates, the program's entry it
 // runs and the message loop that the main window ends.
-class ApplicationTest : public QObject {
+class ApplicationTest : public widgettesting::ApplicationFixture {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
-
     void titleIsTheExecutableNameCutAtItsFirstDot_data();
     void titleIsTheExecutableNameCutAtItsFirstDot();
     void applicationIsNamedByItsTitle();
@@ -47,21 +43,7 @@ private slots:
     void errorBoxBelongsToTheActiveWindowElseToTheMainWindow_data();
     void errorBoxBelongsToTheActiveWindowElseToTheMainWindow();
     void windowStaysLeftToRightUnderARightToLeftTranslation();
-
-private:
-    // Declared first, so that it outlives the application whose displays record into it.
-    std::vector<ShownBox> m_shown;
-    std::unique_ptr<vcl::TApplication> m_application;
 };
-
-void ApplicationTest::init() {
-    m_application = std::make_unique<vcl::TApplication>();
-}
-
-void ApplicationTest::cleanup() {
-    m_application.reset();
-    m_shown.clear();
-}
 
 void ApplicationTest::titleIsTheExecutableNameCutAtItsFirstDot_data() {
     QTest::addColumn<QString>("exePath");
@@ -244,9 +226,11 @@ public:
 
 } // namespace
 
-// The window, its radio items and the error box stay left to right.
+// The window and its radio items stay left to right; Qt's own context menus and the error box,
+// its buttons included, are turned around with the application.
 void ApplicationTest::windowStaysLeftToRightUnderARightToLeftTranslation() {
     TestForm window;
+    window.label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     window.show();
     RightToLeftTranslation translation;
     QCoreApplication::installTranslator(&translation);
@@ -254,14 +238,20 @@ void ApplicationTest::windowStaysLeftToRightUnderARightToLeftTranslation() {
     QCOMPARE(QCoreApplication::translate("QGuiApplication", "QT_LAYOUT_DIRECTION"), "RTL");
 
     const vcl::TErrorBox box(QStringLiteral("caption"), QStringLiteral("message"), &window.form);
-    QCOMPARE(QGuiApplication::layoutDirection(), Qt::LeftToRight);
-    QList<const QWidget*> widgets{&window.form, &box};
-    for (const QWidget* parent :
-         {static_cast<const QWidget*>(&window.form), static_cast<const QWidget*>(&box)}) {
-        widgets.append(parent->findChildren<const QWidget*>());
+    QCOMPARE(QGuiApplication::layoutDirection(), Qt::RightToLeft);
+    for (const QWidget* widget : window.form.findChildren<const QWidget*>()) {
+        if (widget->window() == &window.form) {
+            QVERIFY2(widget->isLeftToRight(), widget->metaObject()->className());
+        }
     }
-    for (const QWidget* widget : widgets) {
-        QVERIFY2(widget->isLeftToRight(), widget->metaObject()->className());
+    QVERIFY(window.form.isLeftToRight());
+    QVERIFY(box.isRightToLeft());
+    QVERIFY(box.Buttons()->isRightToLeft());
+    for (QWidget* control :
+         {static_cast<QWidget*>(window.before), static_cast<QWidget*>(window.label)}) {
+        QMenu* menu = widgettesting::openContextMenu(control);
+        QVERIFY2(menu && menu->isRightToLeft(), control->metaObject()->className());
+        menu->close();
     }
     QCoreApplication::removeTranslator(&translation);
 }

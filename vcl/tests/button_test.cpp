@@ -89,13 +89,10 @@ public:
 
 // TButton: what fires its click, the handler it is bound to by name and the errors that leave
 // the handler.
-class ButtonTest : public QObject {
+class ButtonTest : public widgettesting::ApplicationFixture {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
-
     void buttonFiresOnClickFor_data();
     void buttonFiresOnClickFor();
     void exceptionLeavingOnClickGoesToTheErrorDisplay_data();
@@ -103,21 +100,7 @@ private slots:
     void buttonCallsTheMethodItsFormPublishesWithNoQtFrameBetween();
     void buttonBoundToAMethodNotPublishedSaysSoWhenClicked_data();
     void buttonBoundToAMethodNotPublishedSaysSoWhenClicked();
-
-private:
-    // Declared first, so that it outlives the application whose displays record into it.
-    std::vector<ShownBox> m_shown;
-    std::unique_ptr<vcl::TApplication> m_application;
 };
-
-void ButtonTest::init() {
-    m_application = std::make_unique<vcl::TApplication>();
-}
-
-void ButtonTest::cleanup() {
-    m_application.reset();
-    m_shown.clear();
-}
 
 void ButtonTest::buttonFiresOnClickFor_data() {
     QTest::addColumn<Qt::Key>("key");

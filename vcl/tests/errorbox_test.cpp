@@ -1,18 +1,21 @@
 #include "vcl/errorbox.h"
 #include "vcl/forms.h"
 #include "vcl/stdctrls.h"
+#include "vcl/tests/platformrects.h"
 #include "vcl/tests/widgettesting.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDialogButtonBox>
 #include <QKeySequence>
+#include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
-#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -24,13 +27,10 @@ using widgettesting::TestForm;
 
 // TErrorBox: modal over the window, its message broken into lines and shown whole within the
 // screen, closed by its OK button.
-class ErrorBoxTest : public QObject {
+class ErrorBoxTest : public widgettesting::ApplicationFixture {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
-
     void errorBoxBlocksTheWindowAndGivesTheFocusBack();
     void errorBoxBreaksLinesAtSpacesElseAnywhere_data();
     void errorBoxBreaksLinesAtSpacesElseAnywhere();
@@ -39,22 +39,16 @@ private slots:
     void errorBoxClosesWithEnterOnOkAndScrollsAfterTab();
     void errorBoxHasAFixedFrameWithACloseButtonOnly();
     void errorBoxIsMadeAtTheSizeItShows();
+    void errorBoxOpensCentredOnTheMonitorOfItsOwner_data();
+    void errorBoxOpensCentredOnTheMonitorOfItsOwner();
+    void errorBoxIsWideEnoughForItsCaptionWithinTheScreen_data();
+    void errorBoxIsWideEnoughForItsCaptionWithinTheScreen();
     void errorBoxCopiesTheSelectionElseTheWholeMessage_data();
     void errorBoxCopiesTheSelectionElseTheWholeMessage();
     void errorBoxClosesByItsKeysAfterASelection_data();
     void errorBoxClosesByItsKeysAfterASelection();
-
-private:
-    std::unique_ptr<vcl::TApplication> m_application;
+    void errorBoxMessageMenuCopiesAndSelectsAllAndEscapeClosesTheMenuOnly();
 };
-
-void ErrorBoxTest::init() {
-    m_application = std::make_unique<vcl::TApplication>();
-}
-
-void ErrorBoxTest::cleanup() {
-    m_application.reset();
-}
 
 void ErrorBoxTest::errorBoxBlocksTheWindowAndGivesTheFocusBack() {
     TestForm window;
@@ -196,6 +190,72 @@ void ErrorBoxTest::errorBoxIsMadeAtTheSizeItShows() {
     QCOMPARE(made, box.size());
 }
 
+void ErrorBoxTest::errorBoxOpensCentredOnTheMonitorOfItsOwner_data() {
+    QTest::addColumn<bool>("owned");
+    QTest::addColumn<QPoint>("ownerAt");
+    QTest::addColumn<int>("screen");
+    QTest::newRow("owned by none") << false << QPoint() << 0;
+    QTest::newRow("owned by a window at the primary's corner") << true << QPoint(10, 10) << 0;
+#ifndef _WIN32
+    QTest::newRow("owned by a window on the second monitor") << true << QPoint(1500, 600) << 1;
+#endif
+}
+
+// Centred on the monitor, frame and all as the platform reports it, wherever its window stands.
+void ErrorBoxTest::errorBoxOpensCentredOnTheMonitorOfItsOwner() {
+    QFETCH(bool, owned);
+    QFETCH(QPoint, ownerAt);
+    QFETCH(int, screen);
+    TestForm window;
+    window.form.move(ownerAt);
+    window.show();
+    vcl::TErrorBox box(QStringLiteral("caption"), QStringLiteral("message"),
+                       owned ? &window.form : nullptr);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+
+    const QPoint centre = platformrects::outerRect(box).center();
+    const QPoint due = QGuiApplication::screens().at(screen)->availableGeometry().center();
+    QVERIFY2(std::abs(centre.x() - due.x()) <= 1 && std::abs(centre.y() - due.y()) <= 1,
+             qPrintable(QStringLiteral("%1,%2 not %3,%4")
+                            .arg(centre.x())
+                            .arg(centre.y())
+                            .arg(due.x())
+                            .arg(due.y())));
+}
+
+void ErrorBoxTest::errorBoxIsWideEnoughForItsCaptionWithinTheScreen_data() {
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("short") << QStringLiteral("Zelpa");
+    QTest::newRow("long") << QStringLiteral("Kalkulačka pro výpočet počtu kombinací mincí");
+    QTest::newRow("wider than the screen") << QStringLiteral("Kalkulačka ").repeated(200);
+}
+
+// A caption wider than the message widens the box over a window, by room for the window's icon
+// and close button besides, as far as the screen allows; a short one leaves the width to the
+// message.
+void ErrorBoxTest::errorBoxIsWideEnoughForItsCaptionWithinTheScreen() {
+    QFETCH(QString, caption);
+    TestForm window;
+    window.show();
+    vcl::TErrorBox box(caption, QStringLiteral("'x' is not a valid integer value."), &window.form);
+    const vcl::TErrorBox untitled(QString(), box.Text(), &window.form);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+
+    const int screen = box.screen()->availableGeometry().width();
+    const int titleBar = box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box);
+    const int wanted = QFontMetrics(vcl::CaptionFont()).horizontalAdvance(caption) + 2 * titleBar;
+    const int outer = platformrects::outerRect(box).width();
+    QVERIFY2(outer <= screen, qPrintable(QString::number(outer)));
+    if (wanted < screen - titleBar) {
+        QVERIFY2(box.width() >= std::max(wanted, untitled.width()),
+                 qPrintable(QStringLiteral("%1 for %2").arg(box.width()).arg(wanted)));
+    } else {
+        QVERIFY2(outer >= screen - titleBar, qPrintable(QString::number(outer)));
+    }
+}
+
 namespace {
 
 const QString kTwoLines = QStringLiteral("first line\nsecond line");
@@ -209,6 +269,14 @@ void dragOverFirstLine(vcl::TErrorBox& box) {
     QTest::mousePress(box.windowHandle(), Qt::LeftButton, {}, from);
     QTest::mouseMove(box.windowHandle(), to);
     QTest::mouseRelease(box.windowHandle(), Qt::LeftButton, {}, to);
+}
+
+// Double-clicks the middle of the message's second word, "line".
+void doubleClickSecondWord(vcl::TErrorBox& box) {
+    const QWidget* text = box.MessageText();
+    const QFontMetrics metrics = text->fontMetrics();
+    const QPoint word(metrics.horizontalAdvance(QStringLiteral("first li")), metrics.height() / 2);
+    QTest::mouseDClick(box.windowHandle(), Qt::LeftButton, {}, text->mapTo(&box, word));
 }
 
 // Presses the keys of `sequence` on the box, as the platform binds them.
@@ -242,10 +310,46 @@ void ErrorBoxTest::errorBoxCopiesTheSelectionElseTheWholeMessage_data() {
         press(box, QKeySequence::SelectEndOfDocument);
         press(box, QKeySequence::SelectPreviousChar);
     }) << QStringLiteral("first line\nsecond lin");
+    QTest::newRow("End, then Shift+Left") << Selecting([](vcl::TErrorBox& box) {
+        press(box, QKeySequence::MoveToEndOfLine);
+        press(box, QKeySequence::SelectPreviousChar);
+    }) << QStringLiteral("e");
+    QTest::newRow("Right twice, Home, then Shift+Right") << Selecting([](vcl::TErrorBox& box) {
+        press(box, QKeySequence::MoveToNextChar, 2);
+        press(box, QKeySequence::MoveToStartOfLine);
+        press(box, QKeySequence::SelectNextChar);
+    }) << QStringLiteral("f");
+    QTest::newRow("Right, Down, then Shift+End") << Selecting([](vcl::TErrorBox& box) {
+        press(box, QKeySequence::MoveToNextChar);
+        press(box, QKeySequence::MoveToNextLine);
+        press(box, QKeySequence::SelectEndOfLine);
+    }) << QStringLiteral("econd line");
+    QTest::newRow("Ctrl+End, Up, then Shift+Ctrl+End") << Selecting([](vcl::TErrorBox& box) {
+        press(box, QKeySequence::MoveToEndOfDocument);
+        press(box, QKeySequence::MoveToPreviousLine);
+        press(box, QKeySequence::SelectEndOfDocument);
+    }) << QStringLiteral("\nsecond line");
+    QTest::newRow("Ctrl+Right, then Shift+Ctrl+Right") << Selecting([](vcl::TErrorBox& box) {
+        press(box, QKeySequence::MoveToNextWord);
+        press(box, QKeySequence::SelectNextWord);
+    }) << QStringLiteral("line\n");
+    QTest::newRow("a selection, Right, then Shift+Right") << Selecting([](vcl::TErrorBox& box) {
+        press(box, QKeySequence::SelectNextChar, 2);
+        press(box, QKeySequence::MoveToNextChar);
+        press(box, QKeySequence::SelectNextChar);
+    }) << QStringLiteral("r");
+    QTest::newRow("a selection, Left, then Shift+Right") << Selecting([](vcl::TErrorBox& box) {
+        press(box, QKeySequence::SelectEndOfLine);
+        press(box, QKeySequence::MoveToPreviousChar);
+        press(box, QKeySequence::SelectNextChar);
+    }) << QStringLiteral("f");
+    QTest::newRow("a double-click on a word")
+        << Selecting(&doubleClickSecondWord) << QStringLiteral("line");
 }
 
 // Ctrl+C copies what the mouse or the keys selected, the whole message where nothing is, and
-// OK keeps the focus throughout.
+// OK keeps the focus throughout. The keys that move the caret move where the next selection
+// starts.
 void ErrorBoxTest::errorBoxCopiesTheSelectionElseTheWholeMessage() {
     QFETCH(Selecting, selecting);
     QFETCH(QString, copied);
@@ -285,6 +389,36 @@ void ErrorBoxTest::errorBoxClosesByItsKeysAfterASelection() {
     QTest::keyClick(box.windowHandle(), key);
     QVERIFY(!box.isVisible());
     QCOMPARE(box.result(), result);
+}
+
+// The message's context menu offers Copy (of what is selected, else of everything, as Ctrl+C)
+// and Select All; Escape closes the menu and leaves the box open, and OK keeps the focus.
+void ErrorBoxTest::errorBoxMessageMenuCopiesAndSelectsAllAndEscapeClosesTheMenuOnly() {
+    vcl::TErrorBox box(QStringLiteral("caption"), kTwoLines, nullptr);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowActive(&box));
+    QWidget* text = const_cast<vcl::TMessageText*>(box.MessageText());
+    const QWidget* ok = box.Buttons()->button(QDialogButtonBox::Ok);
+    QGuiApplication::clipboard()->clear();
+
+    const QMenu* menu = widgettesting::openContextMenu(text);
+    QVERIFY(menu);
+    for (const char* item : {"&Copy", "Select All"}) {
+        const QAction* action = widgettesting::menuItem(menu, QString::fromLatin1(item));
+        QVERIFY2(action && action->isEnabled(), item);
+    }
+    QTest::keyClick(box.windowHandle(), Qt::Key_Escape);
+    QVERIFY(!QApplication::activePopupWidget());
+    QVERIFY(box.isVisible());
+    QCOMPARE(QApplication::focusWidget(), ok);
+
+    dragOverFirstLine(box);
+    widgettesting::chooseFromContextMenu(text, QStringLiteral("&Copy"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("first line"));
+    widgettesting::chooseFromContextMenu(text, QStringLiteral("Select All"));
+    QCOMPARE(box.MessageText()->SelectedText(), kTwoLines);
+    QCOMPARE(QApplication::focusWidget(), ok);
+    QVERIFY(box.isVisible());
 }
 
 QTEST_MAIN(ErrorBoxTest)

@@ -16,7 +16,7 @@
 #include <QTest>
 #include <QWindow>
 #include <map>
-#include <memory>
+#include <qpa/qplatformscreen.h>
 #include <qpa/qplatformwindow.h>
 #include <qpa/qwindowsysteminterface.h>
 
@@ -45,13 +45,10 @@ HWND windowOf(const QWidget& form) {
 } // namespace
 
 // TForm: its font, its place on the desktop, its frame and its scroll bars.
-class FormTest : public QObject {
+class FormTest : public widgettesting::ApplicationFixture {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
-
     void formTakesItsFontFromNameAndHeight();
     void formIsCentredOnTheDesktopAtItsFirstShowing_data();
     void formIsCentredOnTheDesktopAtItsFirstShowing();
@@ -60,6 +57,8 @@ private slots:
     void formFitsItsFrameToTheDesignedSize();
 #ifdef _WIN32
     void formKeepsTheRectangleThatWindowsGivesItAfterItsFirstShowing();
+    void formStartedMaximisedOrMinimisedIsRestoredCentred_data();
+    void formStartedMaximisedOrMinimisedIsRestoredCentred();
 #endif
     void scrollBarsAppearWhenTheClientAreaIsSmallerThanTheControls_data();
     void scrollBarsAppearWhenTheClientAreaIsSmallerThanTheControls();
@@ -71,18 +70,7 @@ private slots:
     void mouseWheelScrollsTheControls();
     void controlTakingTheFocusIsScrolledIntoView_data();
     void controlTakingTheFocusIsScrolledIntoView();
-
-private:
-    std::unique_ptr<vcl::TApplication> m_application;
 };
-
-void FormTest::init() {
-    m_application = std::make_unique<vcl::TApplication>();
-}
-
-void FormTest::cleanup() {
-    m_application.reset();
-}
 
 // The face named where Qt can show it at the height, else one that stands in for it at that
 // height: under Wine with Windows' own MS Sans Serif, bitmaps that Qt cannot size right, and
@@ -103,34 +91,57 @@ void FormTest::formTakesItsFontFromNameAndHeight() {
 
 void FormTest::formIsCentredOnTheDesktopAtItsFirstShowing_data() {
     QTest::addColumn<QList<QRect>>("screens");
+    QTest::addColumn<qreal>("scale");
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QPoint>("corner");
 #ifdef _WIN32
     // Under Wine, on the one screen of the virtual X server, which the test cannot lay out.
     const QList<QRect> wineScreen{{0, 0, 800, 600}};
-    QTest::newRow("392x102") << wineScreen << QSize(392, 102) << QPoint(204, 249);
-    QTest::newRow("odd 391x101") << wineScreen << QSize(391, 101) << QPoint(204, 249);
-    QTest::newRow("wider than the desktop") << wineScreen << QSize(900, 102) << QPoint(0, 249);
-    QTest::newRow("higher than the desktop") << wineScreen << QSize(392, 700) << QPoint(204, 0);
+    QTest::newRow("392x102") << wineScreen << 1.0 << QSize(392, 102) << QPoint(204, 249);
+    QTest::newRow("odd 391x101") << wineScreen << 1.0 << QSize(391, 101) << QPoint(204, 249);
+    QTest::newRow("wider than the desktop")
+        << wineScreen << 1.0 << QSize(900, 102) << QPoint(0, 249);
+    QTest::newRow("higher than the desktop")
+        << wineScreen << 1.0 << QSize(392, 700) << QPoint(204, 0);
 #else
-    // The primary screen first; the desktop spans them all.
+    // The primary screen first; the desktop spans them all. Screens and corners in device
+    // pixels.
     const QList<QRect> sideBySide{{0, 0, 800, 600}, {800, 0, 1024, 768}};
     const QList<QRect> primaryRight{{1920, 0, 1280, 1024}, {0, 0, 1920, 1080}};
     const QList<QRect> primaryBelow{{0, 1080, 1920, 1024}, {0, 0, 1920, 1080}};
-    QTest::newRow("392x102") << sideBySide << QSize(392, 102) << QPoint(716, 333);
-    QTest::newRow("odd 391x101") << sideBySide << QSize(391, 101) << QPoint(716, 333);
-    QTest::newRow("wider than the desktop") << sideBySide << QSize(1900, 102) << QPoint(0, 333);
-    QTest::newRow("higher than the desktop") << sideBySide << QSize(392, 800) << QPoint(716, 0);
+    const QList<QRect> anotherLeft{{0, 0, 1920, 1080}, {-1280, 0, 1280, 1024}};
+    const QList<QRect> anotherAbove{{0, 0, 1920, 1080}, {0, -1024, 1280, 1024}};
+    const QList<QRect> one1024x768{{0, 0, 1024, 768}};
+    QTest::newRow("392x102") << sideBySide << 1.0 << QSize(392, 102) << QPoint(716, 333);
+    QTest::newRow("odd 391x101") << sideBySide << 1.0 << QSize(391, 101) << QPoint(716, 333);
+    QTest::newRow("wider than the desktop")
+        << sideBySide << 1.0 << QSize(1900, 102) << QPoint(0, 333);
+    QTest::newRow("higher than the desktop")
+        << sideBySide << 1.0 << QSize(392, 800) << QPoint(716, 0);
     QTest::newRow("primary right of another")
-        << primaryRight << QSize(392, 102) << QPoint(1404, 489);
-    QTest::newRow("primary below another") << primaryBelow << QSize(392, 102) << QPoint(764, 1001);
+        << primaryRight << 1.0 << QSize(392, 102) << QPoint(1404, 489);
+    QTest::newRow("primary below another")
+        << primaryBelow << 1.0 << QSize(392, 102) << QPoint(764, 1001);
     QTest::newRow("higher than a desktop with the primary right")
-        << primaryRight << QSize(392, 1200) << QPoint(1404, 0);
+        << primaryRight << 1.0 << QSize(392, 1200) << QPoint(1404, 0);
+    // Another monitor left of or above the primary stands at negative coordinates.
+    QTest::newRow("another left of the primary")
+        << anotherLeft << 1.0 << QSize(392, 102) << QPoint(124, 489);
+    QTest::newRow("another above the primary")
+        << anotherAbove << 1.0 << QSize(392, 102) << QPoint(764, -23);
+    // Scaled, the outer size in device pixels (490x128, 588x153, 784x204) is centred in device
+    // pixels, halves dropped.
+    QTest::newRow("scaled by 1.25") << one1024x768 << 1.25 << QSize(392, 102) << QPoint(267, 320);
+    QTest::newRow("scaled by 1.5") << one1024x768 << 1.5 << QSize(392, 102) << QPoint(218, 307);
+    QTest::newRow("scaled by 2") << one1024x768 << 2.0 << QSize(392, 102) << QPoint(120, 282);
+    QTest::newRow("scaled by 1.5, another left")
+        << anotherLeft << 1.5 << QSize(392, 102) << QPoint(26, 463);
 #endif
 }
 
 void FormTest::formIsCentredOnTheDesktopAtItsFirstShowing() {
     QFETCH(QList<QRect>, screens);
+    QFETCH(qreal, scale);
     QFETCH(QSize, size);
     QFETCH(QPoint, corner);
 #ifdef _WIN32
@@ -141,7 +152,8 @@ void FormTest::formIsCentredOnTheDesktopAtItsFirstShowing() {
 #else
     const ScreenLayout layout(screens);
 #endif
-    QCOMPARE(QGuiApplication::primaryScreen()->geometry(), screens.front());
+    const ScaledBy scaled(scale);
+    QCOMPARE(QGuiApplication::primaryScreen()->handle()->geometry(), screens.front());
     QCOMPARE(QGuiApplication::screens().size(), screens.size());
     vcl::TForm form;
     form.setProperty("Position", vcl::TForm::poDesktopCenter);
@@ -149,7 +161,8 @@ void FormTest::formIsCentredOnTheDesktopAtItsFirstShowing() {
     form.resize(size);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QCOMPARE(outerRect(form).topLeft(), corner);
+    QCOMPARE(form.devicePixelRatio(), scale);
+    QTRY_COMPARE(outerRect(form).topLeft(), corner);
 }
 
 void FormTest::formIsPlacedOnlyAtItsFirstShowing() {
@@ -235,6 +248,28 @@ void FormTest::formKeepsTheRectangleThatWindowsGivesItAfterItsFirstShowing() {
     const QSize client = dragged.size().shrunkBy(platformrects::frame(window.form));
     QCOMPARE(clientSize(window.form), client);
     QTRY_COMPARE(window.form.size(), client);
+}
+
+void FormTest::formStartedMaximisedOrMinimisedIsRestoredCentred_data() {
+    QTest::addColumn<Qt::WindowState>("state");
+    QTest::newRow("maximised") << Qt::WindowMaximized;
+    QTest::newRow("minimised") << Qt::WindowMinimized;
+}
+
+// Started as a shortcut set to run maximised or minimised starts it, then restored, the window
+// stands where a normal start puts it.
+void FormTest::formStartedMaximisedOrMinimisedIsRestoredCentred() {
+    QFETCH(Qt::WindowState, state);
+    // Centred on the virtual X server's screen of 800 x 600.
+    const QRect centred(204, 249, 392, 102);
+    TestForm window;
+    window.form.SetPosition(vcl::TForm::poDesktopCenter);
+    window.form.setWindowState(state);
+    window.form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window.form) || state == Qt::WindowMinimized);
+    QTest::qWait(100);
+    window.form.setWindowState(Qt::WindowNoState);
+    QTRY_COMPARE(outerRect(window.form), centred);
 }
 #endif
 

@@ -10,7 +10,6 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QTest>
-#include <memory>
 
 namespace {
 
@@ -19,30 +18,16 @@ using widgettesting::TestForm;
 } // namespace
 
 // TLabel: its size, its font, its context menu and what screen readers see of it.
-class LabelTest : public QObject {
+class LabelTest : public widgettesting::ApplicationFixture {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
-
     void labelSizesItselfToItsCaptionWithItsLeftEdgeFixed_data();
     void labelSizesItselfToItsCaptionWithItsLeftEdgeFixed();
     void labelFollowsAFontChange();
     void selectableLabelOffersCopyAndSelectAll();
     void labelIsNamedByItsCaptionAndLabelledByTheLabelWhoseBuddyItIs();
-
-private:
-    std::unique_ptr<vcl::TApplication> m_application;
 };
-
-void LabelTest::init() {
-    m_application = std::make_unique<vcl::TApplication>();
-}
-
-void LabelTest::cleanup() {
-    m_application.reset();
-}
 
 void LabelTest::labelSizesItselfToItsCaptionWithItsLeftEdgeFixed_data() {
     QTest::addColumn<QString>("caption");

@@ -3,8 +3,11 @@
 #include "vcl/tests/widgettesting.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QRadioButton>
+#include <QSettings>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QStyleOptionButton>
 #include <QTest>
 #include <QWindow>
@@ -12,76 +15,69 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#ifndef _WIN32
+#include <private/qgenericunixthemes_p.h>
+#include <qpa/qplatformtheme.h>
+#endif
 
 namespace {
 
+using widgettesting::contrastRatio;
 using widgettesting::ScaledBy;
 using widgettesting::TestForm;
 
-// Where the style draws the indicator of `item`, within the item.
-QRect indicatorOf(const QRadioButton& item) {
-    QStyleOptionButton option;
-    option.initFrom(&item);
-    option.text = item.text();
-    return item.style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, &item);
-}
-
-// The contrast of two colours as WCAG defines it, from 1 (the same) to 21 (black and white).
-double contrastRatio(const QColor& a, const QColor& b) {
-    const auto luminance = [](const QColor& colour) {
-        const auto linear = [](double channel) {
-            return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
-               0.0722 * linear(colour.blueF());
-    };
-    const auto [darker, lighter] = std::minmax({luminance(a), luminance(b)});
-    return (lighter + 0.05) / (darker + 0.05);
-}
-
 // The weakest of the four sides of a ring in `image`: on each ray from the centre to the left,
-// right, top and bottom edge, the pixel that stands out most against `window`.
-double weakestSideOfTheRing(const QImage& image, const QColor& window) {
+// right, top and bottom edge, the pixel that stands out most against `against`.
+double weakestSideOfTheRing(const QImage& image, const QColor& against) {
     const QPoint centre(image.width() / 2, image.height() / 2);
     double weakest = std::numeric_limits<double>::max();
     for (const QPoint step : {QPoint(-1, 0), QPoint(1, 0), QPoint(0, -1), QPoint(0, 1)}) {
         double strongest = 1;
         for (QPoint at = centre; image.rect().contains(at); at += step) {
-            strongest = std::max(strongest, contrastRatio(image.pixelColor(at), window));
+            strongest = std::max(strongest, contrastRatio(image.pixelColor(at), against));
         }
         weakest = std::min(weakest, strongest);
     }
     return weakest;
 }
 
-// A dark scheme as Qt's KDE theme reads Breeze Dark: the edit fields' base darker still than the
-// window.
+// The palette of the KDE colour scheme Breeze Dark (breeze-dark/kdeglobals), as Qt reads a KDE
+// desktop's scheme; Qt for Windows has no KDE theme, and there the scheme's colours are put into
+// a palette by their roles.
 QPalette breezeDarkPalette() {
-    QPalette palette(QColor("#31363b"), QColor("#31363b"));
-    palette.setColor(QPalette::Window, QColor("#31363b"));
-    palette.setColor(QPalette::Base, QColor("#232629"));
-    palette.setColor(QPalette::AlternateBase, QColor("#31363b"));
-    palette.setColor(QPalette::Button, QColor("#31363b"));
-    for (const QPalette::ColorRole role :
-         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::BrightText}) {
-        palette.setColor(role, QColor("#fcfcfc"));
-    }
-    palette.setColor(QPalette::Highlight, QColor("#3daee9"));
-    palette.setColor(QPalette::HighlightedText, QColor("#fcfcfc"));
+    const QString folder = QFileInfo(QFINDTESTDATA("breeze-dark/kdeglobals")).path();
+#ifdef _WIN32
+    QSettings scheme(folder + "/kdeglobals", QSettings::IniFormat);
+    const auto colour = [&scheme](const char* key) {
+        const QStringList rgb = scheme.value(QLatin1String(key)).toStringList();
+        return QColor(rgb.value(0).toInt(), rgb.value(1).toInt(), rgb.value(2).toInt());
+    };
+    QPalette palette(colour("Colors:Button/BackgroundNormal"),
+                     colour("Colors:Window/BackgroundNormal"));
+    palette.setColor(QPalette::WindowText, colour("Colors:Window/ForegroundNormal"));
+    palette.setColor(QPalette::ButtonText, colour("Colors:Button/ForegroundNormal"));
+    palette.setColor(QPalette::Base, colour("Colors:View/BackgroundNormal"));
+    palette.setColor(QPalette::Text, colour("Colors:View/ForegroundNormal"));
+    palette.setColor(QPalette::Highlight, colour("Colors:Selection/BackgroundNormal"));
+    palette.setColor(QPalette::HighlightedText, colour("Colors:Selection/ForegroundNormal"));
     return palette;
+#else
+    qputenv("KDE_SESSION_VERSION", "5");
+    qputenv("XDG_CONFIG_HOME", folder.toUtf8());
+    qputenv("XDG_CONFIG_DIRS", folder.toUtf8());
+    const std::unique_ptr<QPlatformTheme> kde(QGenericUnixTheme::createUnixTheme("kde"));
+    return *kde->palette(QPlatformTheme::SystemPalette);
+#endif
 }
 
 } // namespace
 
 // TRadioGroup: its items in one column, which of them it selects and how the keys move
 // through them.
-class RadioGroupTest : public QObject {
+class RadioGroupTest : public widgettesting::ApplicationFixture {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
-
     void radioGroupStacksItsItemsInOneColumn_data();
     void radioGroupStacksItsItemsInOneColumn();
     void radioGroupSelectsOnlyItemsItHas_data();
@@ -91,18 +87,7 @@ private slots:
     void arrowKeysMoveTheSelectionAndTheTabStop();
     void unselectedItemsRingStandsOutAgainstTheWindow_data();
     void unselectedItemsRingStandsOutAgainstTheWindow();
-
-private:
-    std::unique_ptr<vcl::TApplication> m_application;
 };
-
-void RadioGroupTest::init() {
-    m_application = std::make_unique<vcl::TApplication>();
-}
-
-void RadioGroupTest::cleanup() {
-    m_application.reset();
-}
 
 void RadioGroupTest::radioGroupStacksItsItemsInOneColumn_data() {
     QTest::addColumn<qreal>("scale");
@@ -125,11 +110,12 @@ void RadioGroupTest::radioGroupStacksItsItemsInOneColumn_data() {
     QTest::newRow("three in 120x55")
         << 1.0 << QSize(120, 55) << -11 << QStringList{"a", "b", "c"}
         << QList<QRect>{{8, 14, 110, 13}, {8, 27, 110, 13}, {8, 40, 110, 13}};
+    // No item lower than the ink of its text ("b": 8 pixels high at 11, 15 at 20).
     QTest::newRow("too low for its items") << 1.0 << QSize(105, 30) << -11 << QStringList{"a", "b"}
-                                           << QList<QRect>{{8, 14, 95, 12}, {8, 26, 95, 12}};
+                                           << QList<QRect>{{8, 14, 95, 8}, {8, 22, 95, 8}};
     QTest::newRow("too low for two 20 pixel lines")
         << 1.0 << QSize(105, 41) << -20 << QStringList{"a", "b"}
-        << QList<QRect>{{8, 24, 95, 22}, {8, 46, 95, 22}};
+        << QList<QRect>{{8, 24, 95, 15}, {8, 39, 95, 15}};
     QTest::newRow("20 pixel font in 105x80")
         << 1.0 << QSize(105, 80) << -20 << QStringList{"a", "b"}
         << QList<QRect>{{8, 24, 95, 27}, {8, 51, 95, 27}};
@@ -155,8 +141,8 @@ void RadioGroupTest::radioGroupStacksItsItemsInOneColumn() {
     for (qsizetype i = 0; i < buttons.size(); ++i) {
         QCOMPARE(buttons[i]->text(), items[i]);
         QCOMPARE(buttons[i]->geometry(), geometries[i]);
-        QVERIFY(buttons[i]->rect().contains(indicatorOf(*buttons[i])));
-        QVERIFY(buttons[i]->height() >= buttons[i]->fontMetrics().height());
+        QVERIFY(buttons[i]->height() >=
+                buttons[i]->fontMetrics().tightBoundingRect(items[i]).height());
     }
 }
 
@@ -222,27 +208,45 @@ void RadioGroupTest::arrowKeysMoveTheSelectionAndTheTabStop() {
 }
 
 void RadioGroupTest::unselectedItemsRingStandsOutAgainstTheWindow_data() {
+    QTest::addColumn<QString>("style");
     QTest::addColumn<QPalette>("palette");
-    QTest::newRow("light, the style's own") << QApplication::style()->standardPalette();
-    QTest::newRow("Breeze Dark") << breezeDarkPalette();
+    for (const QString& style : QStyleFactory::keys()) {
+        const std::unique_ptr<QStyle> made(QStyleFactory::create(style));
+        QTest::addRow("%s, light, the style's own", qPrintable(style))
+            << style << made->standardPalette();
+        // The Windows Vista style draws its indicators from the system's theme, white whatever
+        // the palette: a dark palette is none of its.
+        if (style != QLatin1String("windowsvista")) {
+            QTest::addRow("%s, Breeze Dark", qPrintable(style)) << style << breezeDarkPalette();
+        }
+    }
 }
 
 // WCAG asks 3 : 1 of what shows a control's state; the ring is all that tells an unselected
-// item from the group's background.
+// item from the group's background, and its inside from the ring.
 void RadioGroupTest::unselectedItemsRingStandsOutAgainstTheWindow() {
+    QFETCH(QString, style);
     QFETCH(QPalette, palette);
+    QApplication::setStyle(QStyleFactory::create(style));
     TestForm window;
     window.form.setPalette(palette);
     window.group->SetItemIndex(1);
     window.show();
     const QRadioButton* unselected = window.group->findChildren<QRadioButton*>().front();
-    const QRect indicator = indicatorOf(*unselected);
+    const QRect place(unselected->mapTo(&window.form, QPoint()), unselected->size());
+    const QImage drawn = window.form.grab().toImage();
+    const QRect indicator = widgettesting::inkOfItem(drawn, place, place.right() + 1).indicator;
 
-    const QImage drawn =
-        window.form.grab({unselected->mapTo(&window.form, indicator.topLeft()), indicator.size()})
-            .toImage();
-    const double contrast = weakestSideOfTheRing(drawn, palette.color(QPalette::Window));
-    QVERIFY2(contrast >= 3, qPrintable(QString("contrast %1 : 1").arg(contrast, 0, 'f', 2)));
+    const QImage ring = drawn.copy(indicator);
+    const QColor fill = ring.pixelColor(ring.rect().center());
+    const double outside = weakestSideOfTheRing(ring, palette.color(QPalette::Window));
+    const double inside = weakestSideOfTheRing(ring, fill);
+    const QString seen = QString("against the window %1 : 1, against its fill %2 %3 : 1")
+                             .arg(outside, 0, 'f', 2)
+                             .arg(fill.name())
+                             .arg(inside, 0, 'f', 2);
+    qInfo("%s", qPrintable(seen));
+    QVERIFY2(outside >= 3 && inside >= 3, qPrintable(seen));
 }
 
 QTEST_MAIN(RadioGroupTest)

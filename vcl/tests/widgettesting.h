@@ -7,25 +7,34 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QHash>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <functional>
+#include <memory>
 #include <private/qhighdpiscaling_p.h>
+#include <qpa/qplatformdrag.h>
 #include <qpa/qplatformnativeinterface.h>
+#include <qpa/qwindowsysteminterface.h>
 #include <utility>
 #include <vector>
 
-// What the widget tests share: a click, a drag and a context menu as the windowing system
-// delivers them, acting from within a modal loop, what an error box showed, a window of
-// controls built in code, and the display scaled or its offscreen screens laid out anew.
+// What the widget tests share: a click, a drag, a drop and a context menu as the windowing
+// system delivers them, acting from within a modal loop, what an error box showed, a window of
+// controls built in code, the display scaled or its offscreen screens laid out anew, and the
+// application object that each test function runs with.
 namespace widgettesting {
 
 // What an error box showed.
@@ -41,6 +50,75 @@ struct ShownBox {
     /// The window that the box belongs to.
     const QWidget* owner = nullptr;
 };
+
+/// The contrast of two colours as WCAG defines it, from 1 (the same) to 21 (black and white).
+inline double contrastRatio(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& colour) {
+        const auto linear = [](double channel) {
+            return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+               0.0722 * linear(colour.blueF());
+    };
+    const auto [darker, lighter] = std::minmax({luminance(a), luminance(b)});
+    return (lighter + 0.05) / (darker + 0.05);
+}
+
+// What an item shows, in device pixels of the window's drawing: the bounds of its indicator's
+// ink and of its text's, told apart by the first gap between them.
+struct ItemInk {
+    QRect indicator;
+    QRect text;
+};
+
+// The colour that most pixels of row `y` of `drawn` have from `left` to before `right`: the
+// background of what stands in that row.
+inline QRgb mostCommonColour(const QImage& drawn, int y, int left, int right) {
+    QHash<QRgb, int> seen;
+    for (int x = left; x < right; ++x) {
+        ++seen[drawn.pixel(x, y)];
+    }
+    return std::max_element(seen.constKeyValueBegin(), seen.constKeyValueEnd(),
+                            [](const auto& a, const auto& b) { return a.second < b.second; })
+        ->first;
+}
+
+// The ink of the item at `item` in `drawn`, left of `column`: every pixel unlike most of its
+// row there. The indicator ends at the first gap, or a pixel past the item's height where a
+// style draws it against its text (the run up to the gap is then longer than two indicators).
+inline ItemInk inkOfItem(const QImage& drawn, const QRect& item, int column) {
+    const int right = std::min(item.right() + 1, column);
+    std::vector<QRgb> background;
+    for (int y = item.top(); y <= item.bottom(); ++y) {
+        background.push_back(mostCommonColour(drawn, y, item.left(), right));
+    }
+    std::vector<QRect> columns;
+    for (int x = item.left(); x < right; ++x) {
+        QRect inColumn;
+        for (int y = item.top(); y <= item.bottom(); ++y) {
+            if (drawn.pixel(x, y) != background[static_cast<std::size_t>(y - item.top())]) {
+                inColumn |= QRect(x, y, 1, 1);
+            }
+        }
+        columns.push_back(inColumn);
+    }
+    const auto inked = [](const QRect& inColumn) { return !inColumn.isNull(); };
+    const auto first = std::find_if(columns.begin(), columns.end(), inked);
+    auto split = std::find_if_not(first, columns.end(), inked);
+    if (split - first > 2L * item.height()) {
+        split = first + item.height() + 1;
+    }
+    ItemInk ink;
+    for (auto at = first; at != columns.end(); ++at) {
+        (at < split ? ink.indicator : ink.text) |= *at;
+    }
+    return ink;
+}
+
+// `rect` of a widget's coordinates in device pixels of a drawing at `scale`.
+inline QRect inDevicePixels(const QRect& rect, qreal scale) {
+    return QRectF(QPointF(rect.topLeft()) * scale, QSizeF(rect.size()) * scale).toAlignedRect();
+}
 
 /// Whether `label` shows the style's stop icon.
 inline bool showsStopIcon(const QLabel& label) {
@@ -68,6 +146,24 @@ inline ShownBox readBox(const vcl::TErrorBox& box) {
 inline vcl::TApplication::TErrorDisplay recordInto(std::vector<ShownBox>& shown) {
     return [&shown](const vcl::TErrorBox& box) { shown.push_back(readBox(box)); };
 }
+
+// The base of a widget test program: each test function runs with an application object of
+// its own, made before it and destroyed after it with the windows it owns, so that no window,
+// error display or setting of one test function reaches the next. A program that prepares
+// more overrides init() and cleanup() and calls these.
+class ApplicationFixture : public QObject {
+    Q_OBJECT
+
+protected slots:
+    virtual void init();
+    virtual void cleanup();
+
+protected:
+    // Declared first, so that it outlives the application whose displays record into it.
+    /// The boxes that error displays recording into it (recordInto) showed in this test function.
+    std::vector<ShownBox> m_shown;
+    std::unique_ptr<vcl::TApplication> m_application;
+};
 
 /// Clicks the middle of `target` through its window, as the windowing system delivers a
 /// click, so that a modal box blocks it.
@@ -113,6 +209,33 @@ inline void chooseFromContextMenu(QWidget* target, const QString& item) {
     QVERIFY2(action, qPrintable(item));
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
     QVERIFY(!menu->isVisible());
+}
+
+// What a window answered to a drag and drop: the action it offered while the text was over it
+// and the one it took the drop with, Qt::IgnoreAction where it refused.
+struct DropAnswers {
+    Qt::DropAction whileOver = Qt::IgnoreAction;
+    Qt::DropAction dropped = Qt::IgnoreAction;
+};
+
+/// Drags `text` from another program onto `point` of `target` and drops it there, as the
+/// windowing system delivers a drag and a drop to the window, the source offering `offered`
+/// and the user holding `modifiers` (Shift asks for a move).
+inline DropAnswers dropThroughWindow(QWidget* target, QPoint point, const QString& text,
+                                     Qt::DropActions offered,
+                                     Qt::KeyboardModifiers modifiers = {}) {
+    QWindow* window = target->window()->windowHandle();
+    const QPoint at = target->mapTo(target->window(), point);
+    QMimeData dragged;
+    dragged.setText(text);
+    const auto action = [](const QPlatformDropQtResponse& answer) {
+        return answer.isAccepted() ? answer.acceptedAction() : Qt::IgnoreAction;
+    };
+    const QPlatformDragQtResponse over = QWindowSystemInterface::handleDrag(
+        window, &dragged, at, offered, Qt::LeftButton, modifiers);
+    const QPlatformDropQtResponse dropped = QWindowSystemInterface::handleDrop(
+        window, &dragged, at, offered, Qt::LeftButton, modifiers);
+    return {.whileOver = action(over), .dropped = action(dropped)};
 }
 
 // Runs an action once the event loop turns, for instance within a modal loop or the message
