@@ -13,6 +13,9 @@
 Target amd64-unicode
 Unicode true
 RequestExecutionLevel user
+ManifestSupportedOS Win10
+; Made for Windows 6.0 and later, as the installer and Zelpa.exe are.
+PESubsysVer 6.0
 SilentInstall silent
 Name "Zelpa"
 OutFile "${OUTFILE}"

@@ -5,6 +5,7 @@ its shown dialogs (dialogtexts.exe)."""
 import datetime
 import re
 import subprocess
+import tempfile
 from pathlib import Path
 
 from desktop.winerun import NOT_STARTED, start_until_started
@@ -51,10 +52,17 @@ class Windows:
         launch = [self.unelevated] if unelevated else []
 
         def start():
-            result = subprocess.run([self.wine, *launch, *map(str, argv)],
-                                    env=self.session.env,
-                                    stdin=subprocess.DEVNULL, capture_output=True, text=True,
-                                    timeout=timeout)
+            # Into files, not pipes: a Wine server that this run starts, and that a program
+            # left running keeps alive, would hold a pipe open past the program's end.
+            with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+                code = subprocess.run([self.wine, *launch, *map(str, argv)],
+                                      env=self.session.env, stdin=subprocess.DEVNULL,
+                                      stdout=out, stderr=err, timeout=timeout).returncode
+                out.seek(0)
+                err.seek(0)
+                result = subprocess.CompletedProcess(
+                    argv, code, out.read().decode(errors="replace"),
+                    err.read().decode(errors="replace"))
             if result.stderr:
                 print(f"{argv}: exit code {result.returncode}, error output {result.stderr!r}")
             # The exit code is the installer's, whichever of its programs Wine did not start.
