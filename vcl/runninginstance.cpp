@@ -56,7 +56,6 @@ TRunningInstance::~TRunningInstance() {
 }
 #else
 TRunningInstance::TRunningInstance() = default;
-TRunningInstance::~TRunningInstance() = default;
 #endif
 
 } // namespace vcl

@@ -8,12 +8,14 @@ namespace vcl {
 class TRunningInstance {
 public:
     TRunningInstance();
-    ~TRunningInstance();
     TRunningInstance(const TRunningInstance&) = delete;
     TRunningInstance& operator=(const TRunningInstance&) = delete;
+#ifdef _WIN32
+    ~TRunningInstance();
 
 private:
     void* m_mutex = nullptr;
+#endif
 };
 
 } // namespace vcl
