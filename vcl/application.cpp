@@ -9,6 +9,7 @@
 #include "vcl/errorbox.h"
 #include "vcl/forms.h"
 #include "vcl/qttranslation.h"
+#include "vcl/runninginstance.h"
 #include "vcl/showcommand.h"
 
 #include <QAccessible>
@@ -137,6 +138,7 @@ void TApplication::showBox(const TErrorDisplay& display, const std::string& capt
 }
 
 int RunProgram(int argc, char** argv, const std::function<void()>& entry) {
+    const TRunningInstance running;
     // Qt gets the program's name alone, so that none of its own options (-qwindowtitle,
     // -geometry, -reverse...) changes the window; its environment variables still act.
     int qtArgc = argc > 0 ? 1 : 0;

@@ -14,3 +14,6 @@ set(CPACK_NSIS_ZELPA_FILE_VERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MIN
 set(CPACK_NSIS_ZELPA_COPYRIGHT ${ZELPA_COPYRIGHT})
 # The uninstaller and the installer finished as Zelpa.exe is (packaging/windows/finish.sh).
 set(CPACK_NSIS_ZELPA_FINISH ${PROJECT_SOURCE_DIR}/packaging/windows/finish.sh)
+# Where the script's includes (its texts, what it shares with the uninstaller's launcher) and
+# the launcher's own script are.
+set(CPACK_NSIS_ZELPA_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/windows)

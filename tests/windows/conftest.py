@@ -2,13 +2,18 @@
 --wine and --wineserver the Wine that runs its Zelpa.exe on the desktop, in a Wine prefix of the
 session's own (desktop.winesession)."""
 
+import re
 import subprocess
 import zipfile
+from pathlib import Path
 
 import pytest
 
 from desktop import xsession
 from desktop.winesession import WineSession
+from installation import INSTALL_TIMEOUT, MODES, Windows, check_installation, \
+    installation_state
+from zip_test import ZelpaUnderWine
 
 
 def pytest_addoption(parser):
@@ -19,6 +24,8 @@ def pytest_addoption(parser):
                      help="showlaunch.exe, which starts a program with a show command")
     parser.addoption("--unelevated", help="unelevated.exe, which starts a program unelevated")
     parser.addoption("--linkprobe", help="linkprobe.exe, which reads a shortcut")
+    parser.addoption("--dialogtexts", help="dialogtexts.exe, which reads the shown dialogs")
+    parser.addoption("--fileholder", help="fileholder.exe, which holds a file open")
     parser.addoption("--windowprobe",
                      help="windowprobe.exe, which tells where Windows has a shown window")
 
@@ -55,3 +62,54 @@ def windows_language(tmp_path_factory):
     unset = {"LANGUAGE": "", "LC_ALL": "", "LC_MESSAGES": ""}
     return {"czech": {**unset, "LOCPATH": str(folder), "LANG": "cs_CZ.UTF-8"},
             "english": {**unset, "LANG": "C.UTF-8"}}
+
+
+@pytest.fixture
+def windows(session, pytestconfig):
+    return Windows(session, pytestconfig)
+
+
+@pytest.fixture(scope="session")
+def installer(pytestconfig):
+    return Path(pytestconfig.getoption("zelpa"))
+
+
+@pytest.fixture(scope="session")
+def version(installer):
+    return re.fullmatch(r"Zelpa-(.+)-win64-setup\.exe", installer.name)[1]
+
+
+@pytest.fixture
+def installed(windows, installer, version):
+    """Zelpa installed silently for the user, its state then; uninstalled after the test."""
+    assert windows.run([installer, "/S"], unelevated=True) == (0, "")
+    check_installation(windows, "user", version)
+    yield installation_state(windows, "user")
+    # The next test starts from a prefix with no installation.
+    uninstaller = rf"{windows.expand(MODES['user']['folder'])}\Uninstall.exe"
+    assert windows.run([uninstaller, "/S"], unelevated=True)[0] == 0
+    windows.wait_for_all_programs_to_end()
+
+
+@pytest.fixture
+def running_zelpa(windows, session, installed, request):
+    """The installed Zelpa.exe running."""
+    exe = windows.unix_path(windows.expand(MODES["user"]["folder"])) / "Zelpa.exe"
+    zelpa = ZelpaUnderWine(session, exe, f"{request.node.name}-zelpa.log")
+    yield zelpa
+    session.stop(zelpa.process)
+
+
+@pytest.fixture
+def held_zelpa_exe(windows, session, installed, pytestconfig, output, request):
+    """The installed Zelpa.exe held open by another program, as an older Zelpa that tells no
+    installer it runs would hold it."""
+    log_name = f"{request.node.name}-fileholder.log"
+    exe = rf"{windows.expand(MODES['user']['folder'])}\Zelpa.exe"
+    process, held = session.wine_started(
+        [pytestconfig.getoption("fileholder"), exe], log_name,
+        lambda: "held" in (output / "logs" / log_name).read_text(errors="replace"),
+        f"fileholder.exe to hold {exe}", INSTALL_TIMEOUT)
+    assert held, f"fileholder.exe ended with exit code {process.returncode}; see {log_name}"
+    yield
+    session.stop(process)

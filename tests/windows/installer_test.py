@@ -11,173 +11,13 @@ is started through unelevated.exe, with the limited token that Explorer gives an
 programs under UAC."""
 
 import re
-import subprocess
-from pathlib import Path
 
 import pytest
 
 from desktop.pages import Desktop
 from desktop import xsession
-from desktop.winerun import NOT_STARTED, start_until_started
+from installation import INSTALL_TIMEOUT, MODES, UNINSTALL_KEY, check_installation
 from zip_test import ZelpaUnderWine, read_text
-
-UNINSTALL_KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\Zelpa"
-# Wine's start of a program, the installer's unpacking of 19 MiB and its uninstaller's run.
-INSTALL_TIMEOUT = 120.0
-
-# Who installs, and where Windows then keeps the program, its shortcut and its entry: the
-# folders as Windows' own variables name them.
-MODES = {
-    "user": {"unelevated": True, "root": "HKCU", "folder": r"%LOCALAPPDATA%\Programs\Zelpa",
-             "menu": r"%APPDATA%\Microsoft\Windows\Start Menu\Programs"},
-    "all users": {"unelevated": False, "root": "HKLM", "folder": r"%ProgramFiles%\Zelpa",
-                  "menu": r"%ProgramData%\Microsoft\Windows\Start Menu\Programs"},
-}
-
-
-class Windows:
-    """The session's Wine prefix as Windows programs see it: its folders, its registry, and
-    programs run there to their end."""
-
-    def __init__(self, session, pytestconfig):
-        self.session = session
-        self.wine = pytestconfig.getoption("wine")
-        self.wineserver = pytestconfig.getoption("wineserver")
-        self.unelevated = pytestconfig.getoption("unelevated")
-        self.linkprobe = pytestconfig.getoption("linkprobe")
-
-    def run(self, argv, unelevated=False, timeout=INSTALL_TIMEOUT):
-        """Runs a Windows program to its end and returns its exit code and output; what it
-        and Wine wrote to the error output goes to the log. Where Wine did not start one of
-        the programs of the run (the installer's, the uninstaller's copy of itself), it says
-        so, and the run is made once more; a run whose programs all started is never
-        repeated."""
-        launch = [self.unelevated] if unelevated else []
-
-        def start():
-            result = subprocess.run([self.wine, *launch, *map(str, argv)],
-                                    env=self.session.env,
-                                    stdin=subprocess.DEVNULL, capture_output=True, text=True,
-                                    timeout=timeout)
-            if result.stderr:
-                print(f"{argv}: exit code {result.returncode}, error output {result.stderr!r}")
-            # The exit code is the installer's, whichever of its programs Wine did not start.
-            return result, result.returncode != 0 and NOT_STARTED in result.stderr
-
-        result = start_until_started(start, argv)
-        return result.returncode, result.stdout.replace("\r\n", "\n")
-
-    def expand(self, text):
-        """A text with Windows' environment variables (%LOCALAPPDATA%) as cmd expands them
-        (Wine hands it a text with spaces in quotes)."""
-        return self.run(["cmd", "/c", "echo", text])[1].strip().strip('"')
-
-    def unix_path(self, windows_path):
-        return Path(self.run(["winepath", "-u", windows_path])[1].strip())
-
-    def registry_values(self, key):
-        """The values of a registry key as reg query reads them, name: (type, data); None when
-        there is no such key."""
-        code, shown = self.run(["reg", "query", key])
-        if code != 0:
-            return None
-        values = {}
-        for line in shown.splitlines():
-            found = re.match(r"^    (\S.*?)    (REG_\w+)    (.*)$", line)
-            if found:
-                values[found[1]] = (found[2], found[3])
-        return values
-
-    def shortcut(self, path):
-        """What the shell reads from a shortcut: its target and its icon."""
-        code, shown = self.run([self.linkprobe, path])
-        assert code == 0, shown
-        return dict(line.split(": ", 1) for line in shown.splitlines())
-
-    def registry_entries(self):
-        """Every key and value of the users' and the machine's software settings (HKCU and
-        HKLM\\Software), as Wine keeps them in the prefix's registry files once every program
-        has ended, each as "hive: [key]" or "hive: [key] value"."""
-        self.wait_for_all_programs_to_end()
-        entries = []
-        for hive in ("user.reg", "system.reg"):
-            key = None
-            text = (self.drive_c().parent / hive).read_text(errors="replace")
-            for line in text.splitlines():
-                if header := re.match(r"^(\[.*\])( \d+)?$", line):
-                    key = header[1]
-                    entries.append(f"{hive}: {key}")
-                elif key and line and not line.startswith(("#", ";")):
-                    entries.append(f"{hive}: {key} {line}")
-        return [entry for entry in entries if re.match(r"^\w+\.reg: \[Software\\\\", entry)]
-
-    def drive_c(self):
-        return Path(self.session.env["WINEPREFIX"]) / "drive_c"
-
-    def files(self):
-        """Every file and folder of drive C:, but for the users' temporary folders: there the
-        uninstaller runs a copy of itself, which Windows deletes at its next start."""
-        root = self.drive_c()
-        return {str(path.relative_to(root)) for path in root.rglob("*")
-                if not re.match(r"users/[^/]+/Temp(/|$)", str(path.relative_to(root)))}
-
-    def wait_for_all_programs_to_end(self):
-        """Waits until every program of the prefix has ended: the uninstaller's copy runs on
-        after the command that started it."""
-        subprocess.run([self.wineserver, "--wait"], env=self.session.env,
-                       timeout=INSTALL_TIMEOUT, check=True)
-
-
-@pytest.fixture
-def windows(session, pytestconfig):
-    return Windows(session, pytestconfig)
-
-
-@pytest.fixture(scope="session")
-def installer(pytestconfig):
-    return Path(pytestconfig.getoption("zelpa"))
-
-
-@pytest.fixture(scope="session")
-def version(installer):
-    return re.fullmatch(r"Zelpa-(.+)-win64-setup\.exe", installer.name)[1]
-
-
-def installed_size_in_kib(folder):
-    return sum(path.stat().st_size for path in folder.rglob("*") if path.is_file()) // 1024
-
-
-def check_installation(windows, mode, version):
-    """The files, the shortcut and the entry of "Apps & features" of an installation; returns
-    the entry's values."""
-    folder = windows.expand(MODES[mode]["folder"])
-    installed = windows.unix_path(folder)
-    for name in ("Zelpa.exe", "Uninstall.exe", "LICENSE.txt", "licenses/Qt/LGPL-3.0-only.txt"):
-        assert (installed / name).is_file(), f"{name} not installed in {installed}"
-
-    menu = windows.expand(MODES[mode]["menu"])
-    assert windows.shortcut(rf"{menu}\Zelpa.lnk") == {
-        "target": rf"{folder}\Zelpa.exe", "icon": rf"{folder}\Zelpa.exe,0"}
-
-    entry = windows.registry_values(rf"{MODES[mode]['root']}\{UNINSTALL_KEY}")
-    assert entry is not None, f"no {MODES[mode]['root']}\\{UNINSTALL_KEY}"
-    assert {name: data for name, (_, data) in entry.items()} | {"EstimatedSize": None} == {
-        "DisplayName": "Zelpa",
-        "DisplayVersion": version,
-        "Publisher": "Zelpa developers",
-        "DisplayIcon": rf"{folder}\Zelpa.exe,0",
-        "InstallLocation": folder,
-        "UninstallString": rf'"{folder}\Uninstall.exe"',
-        "QuietUninstallString": rf'"{folder}\Uninstall.exe" /S',
-        "NoModify": "0x1",
-        "NoRepair": "0x1",
-        "EstimatedSize": None,
-    }
-    kind, size = entry["EstimatedSize"]
-    assert (kind, int(size, 16)) == ("REG_DWORD", installed_size_in_kib(installed))
-    other = "all users" if mode == "user" else "user"
-    assert windows.registry_values(rf"{MODES[other]['root']}\{UNINSTALL_KEY}") is None
-    return entry
 
 
 @pytest.mark.parametrize("mode", MODES)
@@ -203,13 +43,46 @@ def test_installs_silently_counts_installs_over_itself_and_uninstalls_leaving_no
     assert windows.run([installer, "/S"], unelevated) == (0, "")
     check_installation(windows, mode, version)
 
-    # What "Apps & features" runs to uninstall it without asking.
+    # What "Apps & features" runs to uninstall it without asking. It returns once Zelpa, its
+    # shortcut and its entry are gone, with nothing left in the temporary folder; only
+    # Uninstall.exe, which cannot go while it runs, and the folders that hold it go a moment
+    # after.
     uninstaller, switch = re.fullmatch(r'"(.+)" (/S)', entry["QuietUninstallString"][1]).groups()
     assert windows.run([uninstaller, switch], unelevated)[0] == 0
+    lingering = [windows.unix_path(windows.expand(MODES[mode]["folder"])) / "Uninstall.exe"]
+    lingering += [lingering[0].parent]
+    if MODES[mode]["made folders"]:
+        lingering += [windows.unix_path(windows.expand(MODES[mode]["made folders"]))]
+    root = windows.drive_c().resolve()
+    assert windows.files() - files_before <= {str(path.resolve().relative_to(root))
+                                              for path in lingering}
+    assert windows.registry_values(rf"{MODES[mode]['root']}\{UNINSTALL_KEY}") is None
     windows.wait_for_all_programs_to_end()
     assert sorted(windows.files() - files_before) == []
     registry_after = windows.registry_entries()
     assert [entry for entry in registry_after if entry not in registry_before] == []
+    # Nor any key gone that was there before, such as the key of all entries.
+    assert [entry for entry in registry_before if entry not in registry_after] == []
+
+
+@pytest.mark.parametrize("kept", [[], ["Apps/notes.txt"]], ids=["new parents", "a parent in use"])
+def test_the_uninstall_removes_the_parent_folders_made_for_the_chosen_folder_when_empty(
+        windows, installer, kept):
+    """Installed for all users in C:\\Apps\\Tools\\Zelpa, where Apps may hold a file already:
+    the uninstall removes Tools, and Apps where the installer made it."""
+    root = windows.drive_c()
+    for name in kept:
+        (root / name).parent.mkdir()
+        (root / name).write_text("kept")
+    files_before = windows.files()
+    assert windows.run([installer, "/S", r"/D=C:\Apps\Tools\Zelpa"]) == (0, "")
+    assert (root / "Apps/Tools/Zelpa/Zelpa.exe").is_file()
+    assert windows.run([r"C:\Apps\Tools\Zelpa\Uninstall.exe", "/S"])[0] == 0
+    windows.wait_for_all_programs_to_end()
+    assert windows.files() == files_before
+    for name in kept:
+        (root / name).unlink()
+        (root / name).parent.rmdir()
 
 
 @pytest.mark.parametrize("language, caption", [

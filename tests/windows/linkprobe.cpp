@@ -1,5 +1,5 @@
-// What a shortcut (.lnk) starts and which icon it shows, asked of Windows' shell
-// (IShellLink), one "name: value" line each:
+// What a shortcut (.lnk) starts, which icon it shows and its description (the tooltip), asked
+// of Windows' shell (IShellLink), one "name: value" line each:
 //   linkprobe.exe SHORTCUT
 // Returns 1 if the shell cannot read SHORTCUT.
 #define WIN32_LEAN_AND_MEAN
@@ -27,14 +27,17 @@ bool printShortcut(const std::wstring& path) {
     IPersistFile* file = nullptr;
     wchar_t target[MAX_PATH]{};
     wchar_t icon[MAX_PATH]{};
+    wchar_t description[INFOTIPSIZE]{};
     int iconIndex = -1;
     const bool read =
         SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file))) &&
         SUCCEEDED(file->Load(path.c_str(), STGM_READ)) &&
         SUCCEEDED(link->GetPath(target, MAX_PATH, nullptr, 0)) &&
-        SUCCEEDED(link->GetIconLocation(icon, MAX_PATH, &iconIndex));
+        SUCCEEDED(link->GetIconLocation(icon, MAX_PATH, &iconIndex)) &&
+        SUCCEEDED(link->GetDescription(description, INFOTIPSIZE));
     if (read) {
-        std::printf("target: %ls\nicon: %ls,%d\n", target, icon, iconIndex);
+        std::printf("target: %ls\nicon: %ls,%d\ndescription: %ls\n", target, icon, iconIndex,
+                    description);
     }
     if (file) {
         file->Release();
