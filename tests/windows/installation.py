@@ -14,6 +14,8 @@ UNINSTALL_KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\Zelpa"
 # The exit code of an installer or uninstaller that changed nothing, since Zelpa or a file of it
 # was in use (README.md).
 EXIT_IN_USE = 3
+# That of an installer that changed nothing, since a newer version was installed (README.md).
+EXIT_NEWER_INSTALLED = 4
 # Wine's start of a program, the installer's unpacking of 19 MiB and its uninstaller's run.
 INSTALL_TIMEOUT = 120.0
 ONE_DAY = datetime.timedelta(days=1)
