@@ -209,3 +209,10 @@ def installation_state(windows, mode):
     menu = windows.expand(MODES[mode]["menu"])
     return {"files": files, "shortcut": windows.shortcut(rf"{menu}\Zelpa.lnk"),
             "entry": windows.registry_values(rf"{MODES[mode]['root']}\{UNINSTALL_KEY}")}
+
+
+def fake_installed_version(windows, mode, version):
+    """Makes the entry of an installation name another version, as a later installer would."""
+    entry = rf"{MODES[mode]['root']}\{UNINSTALL_KEY}"
+    assert windows.run(["reg", "add", entry, "/v", "DisplayVersion", "/t", "REG_SZ",
+                        "/d", version, "/f"])[0] == 0

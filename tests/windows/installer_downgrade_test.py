@@ -8,7 +8,7 @@ import re
 
 import pytest
 
-from installation import (EXIT_NEWER_INSTALLED, MODES, UNINSTALL_KEY, check_installation,
+from installation import (EXIT_NEWER_INSTALLED, check_installation, fake_installed_version,
                           installation_state)
 
 
@@ -36,10 +36,7 @@ def release(version):
         "another build of these numbers", "older"])
 def test_a_silent_install_over_a_newer_version_changes_nothing_unless_allowed(
         windows, installer, version, installed, installed_version, switches, code):
-    entry = rf"{MODES['user']['root']}\{UNINSTALL_KEY}"
-    faked = installed_version(version)
-    assert windows.run(["reg", "add", entry, "/v", "DisplayVersion", "/t", "REG_SZ",
-                        "/d", faked, "/f"])[0] == 0
+    fake_installed_version(windows, "user", installed_version(version))
     before = installation_state(windows, "user")
 
     assert windows.run([installer, "/S", *switches], unelevated=True) == (code(version), "")
