@@ -7,8 +7,8 @@
 ; Once the uninstaller is done, this removes it, and then what no program can remove while it
 ; runs from there: this file, the installation's folder and the parent folders that the
 ; installer made for it, each only if empty. A command processor does that a second after this
-; has ended. Built by NSIS.template.in, which names OUTFILE, ICON, the version, the copyright
-; and FINISH.
+; has ended. Built by NSIS.template.in, which names OUTFILE, ICON, the version, FINISH and
+; TEXTS, the file that defines the copyright.
 
 Target amd64-unicode
 Unicode true
@@ -22,6 +22,8 @@ OutFile "${OUTFILE}"
 Icon "${ICON}"
 SetCompressor /SOLID lzma
 SetDateSave off
+
+!include "${TEXTS}"
 
 VIProductVersion "${FILE_VERSION}"
 VIFileVersion "${FILE_VERSION}"
