@@ -14,6 +14,8 @@ UNINSTALL_KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\Zelpa"
 # The exit code of an installer or uninstaller that changed nothing, since Zelpa or a file of it
 # was in use (README.md).
 EXIT_IN_USE = 3
+# That of an installer that changed nothing, since a newer version was installed (README.md).
+EXIT_NEWER_INSTALLED = 4
 # Wine's start of a program, the installer's unpacking of 19 MiB and its uninstaller's run.
 INSTALL_TIMEOUT = 120.0
 ONE_DAY = datetime.timedelta(days=1)
@@ -207,3 +209,10 @@ def installation_state(windows, mode):
     menu = windows.expand(MODES[mode]["menu"])
     return {"files": files, "shortcut": windows.shortcut(rf"{menu}\Zelpa.lnk"),
             "entry": windows.registry_values(rf"{MODES[mode]['root']}\{UNINSTALL_KEY}")}
+
+
+def fake_installed_version(windows, mode, version):
+    """Makes the entry of an installation name another version, as a later installer would."""
+    entry = rf"{MODES[mode]['root']}\{UNINSTALL_KEY}"
+    assert windows.run(["reg", "add", entry, "/v", "DisplayVersion", "/t", "REG_SZ",
+                        "/d", version, "/f"])[0] == 0
