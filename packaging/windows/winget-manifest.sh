@@ -55,6 +55,17 @@ InstallerSwitches:
   SilentWithProgress: /S
   InstallLocation: /D=<INSTALLPATH>
 UpgradeBehavior: install
+# What the installer's exit codes other than 0 mean (README.md): 5 installed, beside an
+# installation of the other scope that stays.
+InstallerSuccessCodes:
+- 5
+ExpectedReturnCodes:
+- InstallerReturnCode: 1
+  ReturnResponse: cancelledByUser
+- InstallerReturnCode: 3
+  ReturnResponse: packageInUse
+- InstallerReturnCode: 4
+  ReturnResponse: downgrade
 ProductCode: Zelpa
 AppsAndFeaturesEntries:
 - DisplayName: Zelpa

@@ -3,9 +3,9 @@
 Each file names only fields of its manifest type in winget's schema 1.12.0 and all that the
 type requires; the four agree on the package and its version, which is the installer's; the
 installer file gives that installer's SHA-256, its type, both scopes with their folders and
-elevation, the silent switches, the upgrade behaviour and the uninstall entry's key as the
-product code; the default locale is English and a Czech one follows. Prints each fault and
-exits with 1 if there is one."""
+elevation, the silent switches, the upgrade behaviour, what its exit codes mean and the
+uninstall entry's key as the product code; the default locale is English and a Czech one
+follows. Prints each fault and exits with 1 if there is one."""
 
 import hashlib
 import re
@@ -27,13 +27,20 @@ FIELDS = {
     "version": (COMMON | {"DefaultLocale"}, set()),
     "installer": (COMMON | {"Installers"},
                   {"MinimumOSVersion", "InstallerType", "InstallModes", "InstallerSwitches",
-                   "UpgradeBehavior", "ProductCode", "AppsAndFeaturesEntries"}),
+                   "UpgradeBehavior", "InstallerSuccessCodes", "ExpectedReturnCodes",
+                   "ProductCode", "AppsAndFeaturesEntries"}),
     "defaultLocale": (COMMON | LOCALE, set()),
     "locale": (COMMON | {"PackageLocale"}, LOCALE),
 }
 INSTALLER_FIELDS = {"Architecture", "Scope", "InstallerUrl", "InstallerSha256",
                     "ElevationRequirement", "InstallationMetadata"}
 SWITCHES = {"Silent": "/S", "SilentWithProgress": "/S", "InstallLocation": "/D=<INSTALLPATH>"}
+# The installer's exit codes (README.md): 5 installed beside the other kind of installation, and
+# those of an installation that did not happen, as winget's responses name them.
+SUCCESS_CODES = [5]
+RETURN_CODES = [{"InstallerReturnCode": 1, "ReturnResponse": "cancelledByUser"},
+                {"InstallerReturnCode": 3, "ReturnResponse": "packageInUse"},
+                {"InstallerReturnCode": 4, "ReturnResponse": "downgrade"}]
 # Who installs, as winget's scopes name them, and where the installer puts Zelpa for them.
 SCOPES = {
     "user": ("elevationProhibited", r"%LOCALAPPDATA%\Programs\Zelpa"),
@@ -62,7 +69,8 @@ def installer_faults(manifest, installer):
     sha256 = hashlib.sha256(installer.read_bytes()).hexdigest().upper()
     faults = []
     expected = {"InstallerType": "nullsoft", "InstallerSwitches": SWITCHES,
-                "UpgradeBehavior": "install", "ProductCode": PRODUCT_CODE}
+                "UpgradeBehavior": "install", "InstallerSuccessCodes": SUCCESS_CODES,
+                "ExpectedReturnCodes": RETURN_CODES, "ProductCode": PRODUCT_CODE}
     faults += [f"installer: {field} is {manifest.get(field)!r}, not {value!r}"
                for field, value in expected.items() if manifest.get(field) != value]
     scopes = {}

@@ -3,7 +3,8 @@
 // For every visible top-level window of the dialog class (#32770), such as a message box, prints
 // a line "dialog: CAPTION", then one line "CLASS: TEXT" for each of its shown child windows
 // (the message, the buttons, the controls of a wizard's page), in UTF-8; a picture's TEXT is
-// "[picture]". Returns 0.
+// "[picture]". A line break in a text is written "\n" and a backslash "\\", so that each text
+// stays on its line. Returns 0.
 #define WIN32_LEAN_AND_MEAN
 #include <cstdio>
 #include <string>
@@ -28,6 +29,18 @@ std::wstring textOf(HWND window) {
     return text;
 }
 
+// One line of any text: CR LF and LF as \n, a backslash as \\.
+std::wstring escaped(const std::wstring& text) {
+    std::wstring line;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n') {
+            continue;
+        }
+        line += text[i] == L'\n' ? L"\\n" : text[i] == L'\\' ? L"\\\\" : std::wstring(1, text[i]);
+    }
+    return line;
+}
+
 std::wstring classOf(HWND window) {
     wchar_t name[256] = {};
     GetClassNameW(window, name, 256);
@@ -41,7 +54,7 @@ bool isPicture(HWND window) {
 
 BOOL CALLBACK printChild(HWND child, LPARAM) {
     if (IsWindowVisible(child)) {
-        const std::string text = isPicture(child) ? "[picture]" : utf8(textOf(child));
+        const std::string text = isPicture(child) ? "[picture]" : utf8(escaped(textOf(child)));
         std::printf("%s: %s\n", utf8(classOf(child)).c_str(), text.c_str());
     }
     return TRUE;
@@ -49,7 +62,7 @@ BOOL CALLBACK printChild(HWND child, LPARAM) {
 
 BOOL CALLBACK printIfShownDialog(HWND window, LPARAM) {
     if (IsWindowVisible(window) && classOf(window) == L"#32770") {
-        std::printf("dialog: %s\n", utf8(textOf(window)).c_str());
+        std::printf("dialog: %s\n", utf8(escaped(textOf(window))).c_str());
         EnumChildWindows(window, &printChild, 0);
     }
     return TRUE;

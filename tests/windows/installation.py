@@ -16,6 +16,8 @@ UNINSTALL_KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\Zelpa"
 EXIT_IN_USE = 3
 # That of an installer that changed nothing, since a newer version was installed (README.md).
 EXIT_NEWER_INSTALLED = 4
+# That of an installer that installed, beside an installation of the other kind that stays.
+EXIT_OTHER_KIND_KEPT = 5
 # Wine's start of a program, the installer's unpacking of 19 MiB and its uninstaller's run.
 INSTALL_TIMEOUT = 120.0
 ONE_DAY = datetime.timedelta(days=1)
@@ -102,10 +104,11 @@ class Windows:
 
     def dialogs(self):
         """The shown dialog boxes, each as its caption and the texts of its shown parts
-        (message, buttons, the controls of a wizard's page)."""
+        (message, buttons, the controls of a wizard's page), line breaks as "\\n"."""
         shown = []
         for line in self.run([self.dialogtexts])[1].splitlines():
             kind, _, text = line.partition(": ")
+            text = re.sub(r"\\(.)", lambda escape: "\n" if escape[1] == "n" else escape[1], text)
             if kind == "dialog":
                 shown.append((text, []))
             else:
@@ -156,9 +159,9 @@ def installed_size_in_kib(folder):
     return sum(path.stat().st_size for path in folder.rglob("*") if path.is_file()) // 1024
 
 
-def check_installation(windows, mode, version):
-    """The files, the shortcut and the entry of "Apps & features" of an installation; returns
-    the entry's values."""
+def check_installation(windows, mode, version, alone=True):
+    """The files, the shortcut and the entry of "Apps & features" of an installation, alone or
+    beside one of the other kind; returns the entry's values."""
     folder = windows.expand(MODES[mode]["folder"])
     installed = windows.unix_path(folder)
     for name in ("Zelpa.exe", "Uninstall.exe", "Uninstall-worker.exe", "LICENSE.txt",
@@ -194,9 +197,14 @@ def check_installation(windows, mode, version):
     assert entry["InstallDate"][1] in {f"{day:%Y%m%d}" for day in (today, today - ONE_DAY)}
     kind, size = entry["EstimatedSize"]
     assert (kind, int(size, 16)) == ("REG_DWORD", installed_size_in_kib(installed))
-    other = "all users" if mode == "user" else "user"
-    assert windows.registry_values(rf"{MODES[other]['root']}\{UNINSTALL_KEY}") is None
+    if alone:
+        other = other_kind(mode)
+        assert windows.registry_values(rf"{MODES[other]['root']}\{UNINSTALL_KEY}") is None
     return entry
+
+
+def other_kind(mode):
+    return "all users" if mode == "user" else "user"
 
 
 def installation_state(windows, mode):
