@@ -2,8 +2,8 @@
 all users where it installs for the user alone, or the other way round. Started from the desktop,
 it says so and offers to remove that one once its own is done; Yes removes it with its own
 uninstaller (for all users, with an administrator's consent, which Wine gives), No keeps it, and
-a silent install keeps it. Kept, it stays whole, and the installer ends with
-EXIT_OTHER_KIND_KEPT."""
+a silent install keeps it. Kept, or where it cannot go since its Zelpa runs, it stays whole, and
+the installer ends with EXIT_OTHER_KIND_KEPT."""
 
 import pytest
 
@@ -11,6 +11,7 @@ from installation import (EXIT_OTHER_KIND_KEPT, MODES, UNINSTALL_KEY, check_inst
                           installation_state, other_kind)
 from installerwindows import (BOX, install_with_the_wizard, press_in_window, start_installer,
                               wait_for_box)
+from zip_test import ZelpaUnderWine
 
 ASKED = {
     "all users": "Zelpa is also installed for you alone, in {folder}.\n\nRemove that "
@@ -74,3 +75,30 @@ def test_an_install_beside_the_other_kind_offers_to_remove_it_once_done(
     assert not windows.unix_path(windows.expand(MODES[other]["folder"])).exists()
     menu = windows.unix_path(windows.expand(MODES[other]["menu"]))
     assert not (menu / "Zelpa.lnk").exists()
+
+
+def test_an_installation_of_the_other_kind_that_cannot_go_stays_and_the_installer_says_so(
+        windows, session, install, version, request, pytestconfig):
+    assert install("user") == 0
+    folder = windows.expand(MODES["user"]["folder"])
+    zelpa = ZelpaUnderWine(session, windows.unix_path(folder) / "Zelpa.exe",
+                           f"{request.node.name}-zelpa.log")
+    try:
+        kept = installation_state(windows, "user")
+        process = start_installer(session, pytestconfig, request, unelevated=False)
+        try:
+            wait_for_box(windows, process, ASKED["all users"].format(folder=folder))
+            press_in_window(session, BOX, "y")
+
+            def say_it_stays():
+                stays = f"Zelpa in {folder} could not be removed; it stays as it was."
+                assert wait_for_box(windows, process, stays) == ["OK"]
+                press_in_window(session, BOX, "Return")
+            code = install_with_the_wizard(windows, session, process, version, say_it_stays)
+            assert code == EXIT_OTHER_KIND_KEPT
+        finally:
+            windows.end(process)
+    finally:
+        session.stop(zelpa.process)
+    check_installation(windows, "all users", version, alone=False)
+    assert installation_state(windows, "user") == kept

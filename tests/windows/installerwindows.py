@@ -54,15 +54,18 @@ def press_in_window(session, caption, key):
     session.run("xdotool", "key", key)
 
 
-def install_with_the_wizard(windows, session, process, version):
+def install_with_the_wizard(windows, session, process, version, while_installing=None):
     """Goes through the wizard as shown: Install on the page of the folder, which has Zelpa's
-    name and version at its foot, then Finish with "Run Zelpa" cleared, on a Finish page with
-    no picture. Returns the installer's exit code."""
+    name and version at its foot, then, once while_installing() has answered what the
+    installation asks, Finish with "Run Zelpa" cleared, on a Finish page with no picture.
+    Returns the installer's exit code."""
     texts = wait_for_dialog(windows, process, WIZARD, lambda texts: "&Install" in texts)
     assert texts is not True, f"the installer ended with exit code {process.returncode}"
     assert f"Zelpa {version}" in [text.strip() for text in texts]
     assert not [text for text in texts if "Nullsoft" in text]
     press_in_window(session, WIZARD, "Return")
+    if while_installing:
+        while_installing()
     finished = f"Zelpa {version} is installed"
     texts = wait_for_dialog(windows, process, WIZARD, lambda texts: finished in texts)
     assert texts is not True, f"the installer ended with exit code {process.returncode}"
